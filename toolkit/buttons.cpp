@@ -1,0 +1,15 @@
+#include "buttons.h"
+
+#include "forms.h"
+
+TSpeedButton::TSpeedButton(QWidget *parent) : QPushButton(parent), TControl(this)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] { Click(); });
+}
+
+void TSpeedButton::Click()
+{
+    TApplication::Guarded([this] { onClick_.invoke(this); });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "controls.h"
+
+#include <QPushButton>
+
+// A button drawn on its parent's surface: it never takes the keyboard focus and springs back up
+// after each press.
+class TSpeedButton : public QPushButton, public TControl
+{
+public:
+    explicit TSpeedButton(QWidget *parent);
+
+    QString Caption() const { return text(); }
+    void setCaption(const QString &caption) { setText(caption); }
+    void setOnClick(const char *handler) { onClick_.setHandlerName(handler); }
+    void Click();
+
+    void ResolveEvents(QObject *owner) override { onClick_.resolve(owner); }
+
+private:
+    TEventBinding onClick_;
+};

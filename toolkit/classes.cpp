@@ -1,0 +1,29 @@
+#include "classes.h"
+
+#include <QMetaMethod>
+#include <QMetaObject>
+
+void TEventBinding::resolve(QObject *owner)
+{
+    if (name_.isEmpty())
+        return;
+    const QMetaObject *meta = owner->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() == name_ && method.parameterCount() == 1) {
+            owner_ = owner;
+            methodIndex_ = i;
+            return;
+        }
+    }
+    throw EReadError("Invalid property value: no handler " + name_.toStdString() + " in " +
+                     meta->className());
+}
+
+void TEventBinding::invoke(TObject *sender) const
+{
+    if (!owner_)
+        return;
+    void *args[] = {nullptr, &sender};
+    QMetaObject::metacall(owner_, QMetaObject::InvokeMetaMethod, methodIndex_, args);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <stdexcept>
+
+// The object every event handler receives as its sender.
+using TObject = QObject;
+
+// Base of every component read from a window definition: a number the program may keep in it, and
+// the chance to bind its events once the owner's handlers are known.
+class TComponent
+{
+public:
+    virtual ~TComponent() = default;
+
+    int Tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // Called once the whole definition has been read; throws EReadError for a handler name the
+    // owner does not have.
+    virtual void ResolveEvents(QObject *owner) { Q_UNUSED(owner); }
+
+private:
+    int tag_ = 0;
+};
+
+// An event bound by the name of a handler of the owner, as a window definition names it. The
+// handler is a slot taking the sender; it is found once, then called directly.
+class TEventBinding
+{
+public:
+    void setHandlerName(const char *name) { name_ = name; }
+    const QByteArray &handlerName() const { return name_; }
+    bool isBound() const { return owner_ != nullptr; }
+
+    void resolve(QObject *owner);
+    void invoke(TObject *sender) const;
+
+private:
+    QByteArray name_;
+    QObject *owner_ = nullptr;
+    int methodIndex_ = -1;
+};
+
+// The error raised when a window definition cannot be read: a picture that does not decode, a
+// handler that does not exist.
+class EReadError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The error raised when the system cannot give a resource such as a timer.
+class EOutOfResources : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,96 @@
+#include "extctrls.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+TPanel::TPanel(QWidget *parent) : QWidget(parent), TControl(this)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ColorToQColor(Color()));
+    if (borderStyle_ == bsSingle) {
+        painter.setPen(ColorToQColor(clWindowFrame));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    if (!caption_.isEmpty())
+        painter.drawText(rect(), Qt::AlignCenter, caption_);
+}
+
+TShape::TShape(QWidget *parent) : QWidget(parent), TControl(this)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TShape::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QPen pen(ColorToQColor(penColor_));
+    pen.setWidth(penWidth_);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(ColorToQColor(brushColor_));
+    // The pen runs inside the bounds, so a one-pixel outline is the control's edge.
+    const qreal half = penWidth_ / 2.0;
+    const QRectF box = QRectF(rect()).adjusted(half, half, -half, -half);
+    switch (shape_) {
+    case stRoundRect:
+    case stRoundSquare: {
+        // Corners are arcs of an ellipse a quarter of the shorter side across.
+        const qreal radius = (qMin(width(), height()) / 4) / 2.0;
+        painter.drawRoundedRect(box, radius, radius);
+        break;
+    }
+    case stEllipse:
+    case stCircle:
+        painter.drawEllipse(box);
+        break;
+    default:
+        painter.drawRect(box);
+        break;
+    }
+}
+
+TImage::TImage(QWidget *parent) : QWidget(parent), TControl(this)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture_.OnChange = [this] { pictureChanged(); };
+}
+
+void TImage::setPicture(const char *resource)
+{
+    picture_.LoadFromResourceAsync(QString::fromUtf8(resource));
+}
+
+void TImage::setAutoSize(bool autoSize)
+{
+    autoSize_ = autoSize;
+    pictureChanged();
+}
+
+void TImage::pictureChanged()
+{
+    const TGraphicPtr &graphic = picture_.Graphic();
+    if (autoSize_ && graphic)
+        resize(graphic->size());
+    // Showing the picture already on show costs no repaint: pictures share what they copy.
+    if (graphic == shown_)
+        return;
+    shown_ = graphic;
+    // An opaque picture that covers the control saves painting what lies beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent, graphic && graphic->isOpaque() &&
+                                              QRect(QPoint(), graphic->size()).contains(rect()));
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    if (const TGraphicPtr &graphic = picture_.Graphic()) {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, graphic->pixmap());
+    }
+}

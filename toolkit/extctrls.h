@@ -1,0 +1,123 @@
+#pragma once
+
+#include "controls.h"
+
+#include <QWidget>
+
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+
+// A windowed control that fills itself with its colour, optionally inside a flat one-pixel frame
+// in the system's window-frame colour.
+class TPanel : public QWidget, public TControl
+{
+public:
+    explicit TPanel(QWidget *parent);
+
+    void setBevelOuter(TBevelCut bevel)
+    {
+        bevelOuter_ = bevel;
+        update();
+    }
+    void setBorderStyle(TBorderStyle style)
+    {
+        borderStyle_ = style;
+        update();
+    }
+    void setCtl3D(bool ctl3D)
+    {
+        ctl3D_ = ctl3D;
+        update();
+    }
+    void setParentBackground(bool) {}
+    void setCaption(const QString &caption)
+    {
+        caption_ = caption;
+        update();
+    }
+
+    // The definition's tab order, not Qt's static one of the same name.
+    using TControl::setTabOrder;
+
+    bool IsWindowed() const override { return true; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TBevelCut bevelOuter_ = bvRaised;
+    TBorderStyle borderStyle_ = bsNone;
+    bool ctl3D_ = true;
+    QString caption_;
+};
+
+// A rectangle or rounded rectangle drawn with a pen along the edge of its bounds and filled with
+// a brush, on its parent's surface.
+class TShape : public QWidget, public TControl
+{
+public:
+    explicit TShape(QWidget *parent);
+
+    void setShape(TShapeType shape)
+    {
+        shape_ = shape;
+        update();
+    }
+    void setPenColor(TColor color)
+    {
+        penColor_ = color;
+        update();
+    }
+    void setPenWidth(int width)
+    {
+        penWidth_ = width;
+        update();
+    }
+    void setBrushColor(TColor color)
+    {
+        brushColor_ = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TShapeType shape_ = stRectangle;
+    TColor penColor_ = clBlack;
+    int penWidth_ = 1;
+    TColor brushColor_ = clWhite;
+};
+
+// Shows a picture unscaled at its top left corner, on its parent's surface. With AutoSize on it
+// takes the size of each picture put into it.
+class TImage : public QWidget, public TControl
+{
+public:
+    explicit TImage(QWidget *parent);
+
+    TPicture *Picture() { return &picture_; }
+    const TPicture *Picture() const { return &picture_; }
+    // A picture of the program's resources, as a window definition names it; it decodes while
+    // the rest of the window is built.
+    void setPicture(const char *resource);
+    void setAutoSize(bool autoSize);
+    void setTransparent(bool transparent) { transparent_ = transparent; }
+    // Requests a repaint.
+    void Repaint() { update(); }
+
+    // Waits for the picture named by the definition; throws EReadError if it does not decode.
+    void ResolvePicture() { picture_.Resolve(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void pictureChanged();
+
+    TPicture picture_;
+    TGraphicPtr shown_;
+    bool autoSize_ = false;
+    bool transparent_ = false;
+};

@@ -1,0 +1,256 @@
+#include "forms.h"
+
+#include "stdctrls.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <algorithm>
+
+TApplication *Application = nullptr;
+
+TForm::TForm() : QWidget(nullptr), TControl(this)
+{
+    setAutoFillBackground(true);
+}
+
+void TForm::setClientWidth(int width)
+{
+    resize(width, height());
+}
+
+void TForm::setClientHeight(int height)
+{
+    resize(width(), height);
+}
+
+void TForm::setBorderStyle(TBorderStyle style)
+{
+    borderStyle_ = style;
+    applyWindowFlags();
+}
+
+void TForm::setFormStyle(TFormStyle style)
+{
+    formStyle_ = style;
+    applyWindowFlags();
+}
+
+void TForm::applyWindowFlags()
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (borderStyle_ != bsSizeable) {
+        // A caption with the close box only: no minimise, maximise or system menu icon.
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    }
+    if (formStyle_ == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+}
+
+// Windowed children of a container in tab order, each followed by its own.
+static void appendTabChain(QWidget *container, QList<QWidget *> &chain)
+{
+    QList<QWidget *> windowed;
+    for (QObject *child : container->children()) {
+        TControl *control = AsControl(child);
+        if (control && control->IsWindowed())
+            windowed << static_cast<QWidget *>(child);
+    }
+    std::stable_sort(windowed.begin(), windowed.end(), [](QWidget *a, QWidget *b) {
+        return AsControl(a)->TabOrder() < AsControl(b)->TabOrder();
+    });
+    for (QWidget *widget : windowed) {
+        chain << widget;
+        appendTabChain(widget, chain);
+    }
+}
+
+// Controls drawn on their parent's surface lie beneath all of the parent's windowed children,
+// in creation order among themselves.
+static void stackGraphicControlsBeneath(QWidget *container)
+{
+    QList<QWidget *> graphic;
+    for (QObject *child : container->children()) {
+        TControl *control = AsControl(child);
+        if (!control)
+            continue;
+        if (control->IsWindowed())
+            stackGraphicControlsBeneath(static_cast<QWidget *>(child));
+        else
+            graphic << static_cast<QWidget *>(child);
+    }
+    for (auto it = graphic.rbegin(); it != graphic.rend(); ++it)
+        (*it)->lower();
+}
+
+void TForm::Loaded()
+{
+    onCreate_.resolve(this);
+    const QList<QObject *> components = findChildren<QObject *>();
+    for (QObject *object : components) {
+        if (auto *component = dynamic_cast<TComponent *>(object))
+            component->ResolveEvents(this);
+    }
+    // The toolkit's classes carry no meta-object of their own, so they are told apart by
+    // dynamic_cast, not qobject_cast.
+    try {
+        for (QObject *object : components) {
+            if (auto *image = dynamic_cast<TImage *>(object))
+                image->ResolvePicture();
+        }
+    } catch (...) {
+        TPicture::EndOfReading();
+        throw;
+    }
+    TPicture::EndOfReading();
+
+    QList<QWidget *> chain;
+    appendTabChain(this, chain);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    stackGraphicControlsBeneath(this);
+
+    if (borderStyle_ != bsSizeable && borderStyle_ != bsSizeToolWin)
+        setFixedSize(size());
+}
+
+void TForm::DoCreate()
+{
+    TApplication::Guarded([this] { onCreate_.invoke(this); });
+}
+
+QPoint TForm::CentredOn(const QRect &desktop, const QSize &outer)
+{
+    const int left = std::max(0, (desktop.width() - outer.width()) / 2);
+    const int top = std::max(0, (desktop.height() - outer.height()) / 2);
+    return desktop.topLeft() + QPoint(left, top);
+}
+
+void TForm::placeOnDesktop()
+{
+    const QSize outer = frameGeometry().size();
+    framedFor_ = outer;
+    move(CentredOn(screen()->virtualGeometry(), outer));
+}
+
+bool TForm::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (position_ != poDesktopCenter)
+        return handled;
+    switch (event->type()) {
+    case QEvent::Show:
+        if (framedFor_.isEmpty())
+            placeOnDesktop();
+        break;
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+        // The window manager's frame is known only once the window is on screen: centre again
+        // once for the real outer size.
+        if (framedFor_ == size() && frameGeometry().size() != size())
+            placeOnDesktop();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+TApplication::TApplication(int &argc, char **argv) : qapp_(argc, argv)
+{
+    Application = this;
+    // Closing the main window ends the program, whatever kind of window it is.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication()
+{
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+#ifndef Q_OS_WIN
+    // One look on every desktop, whatever its theme.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+#endif
+    Fonts::RegisterStandIns();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+}
+
+int TApplication::Run()
+{
+    if (failed_)
+        return 1;
+    if (!mainForm_)
+        return 0;
+    mainForm_->show();
+    mainForm_->raise();
+    mainForm_->activateWindow();
+    return QApplication::exec();
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TApplication::Terminate()
+{
+    QCoreApplication::exit(0);
+}
+
+QString TApplication::TitleFor(const QString &programFile)
+{
+    QString name = QFileInfo(programFile).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString TApplication::Title() const
+{
+    return TitleFor(QCoreApplication::applicationFilePath());
+}
+
+void TApplication::ShowException(const QString &message)
+{
+    if (errorReport_)
+        errorReport_(Title(), message);
+    else
+        QMessageBox::critical(mainForm_, Title(), message);
+}
+
+void TApplication::ReportException(const char *message)
+{
+    if (Application)
+        Application->ShowException(QString::fromUtf8(message));
+}
+
+void TApplication::adopt(TForm *form)
+{
+    form->DoCreate();
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+void TApplication::definitionFailed(const char *message)
+{
+    failed_ = true;
+    ShowException(QString::fromUtf8(message));
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "controls.h"
+#include "extctrls.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TPosition {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter
+};
+
+// A top-level window built from a window definition. Its subclass reads the definition in its
+// constructor; the application then finishes the creation (Loaded) and runs OnCreate.
+class TForm : public QWidget, public TControl
+{
+public:
+    TForm();
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString &caption) { setWindowTitle(caption); }
+    void setClientWidth(int width);
+    void setClientHeight(int height);
+    void setBorderStyle(TBorderStyle style);
+    void setFormStyle(TFormStyle style);
+    void setPosition(TPosition position) { position_ = position; }
+    void setOnCreate(const char *handler) { onCreate_.setHandlerName(handler); }
+    bool DoubleBuffered() const { return doubleBuffered_; }
+    // Qt paints every window through a backing store, so this only records the request.
+    void setDoubleBuffered(bool doubleBuffered) { doubleBuffered_ = doubleBuffered; }
+
+    // Properties a definition stores that have no effect while their switches are off.
+    void setAlphaBlendValue(int value) { alphaBlendValue_ = value; }
+    void setTransparentColorValue(TColor color) { transparentColorValue_ = color; }
+    void setOldCreateOrder(bool) {}
+    void setPixelsPerInch(int) {}
+    void setTextHeight(int) {}
+
+    void Close() { close(); }
+
+    // Finishes reading the definition: stacking and tab order from creation order, event
+    // bindings, pictures. Throws EReadError.
+    void Loaded();
+    void DoCreate();
+
+    // The position the window is placed at for a desktop and an outer window size.
+    static QPoint CentredOn(const QRect &desktop, const QSize &outer);
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void placeOnDesktop();
+    void applyWindowFlags();
+
+    TEventBinding onCreate_;
+    TBorderStyle borderStyle_ = bsSizeable;
+    TFormStyle formStyle_ = fsNormal;
+    TPosition position_ = poDesigned;
+    bool doubleBuffered_ = false;
+    int alphaBlendValue_ = 255;
+    TColor transparentColorValue_ = clBlack;
+    QSize framedFor_;
+};
+
+// The application object: it starts the platform, creates the main window, runs the message loop
+// and shows what goes wrong in the handlers.
+class TApplication
+{
+public:
+    TApplication(int &argc, char **argv);
+    ~TApplication();
+
+    void Initialize();
+
+    // Creates a window from its definition; ref refers to it before its OnCreate runs. If the
+    // definition cannot be read, ref is left empty, the error is shown and Run() returns 1.
+    template <class Form> void CreateForm(Form *&ref)
+    {
+        ref = nullptr;
+        Form *form = nullptr;
+        try {
+            form = new Form;
+            ref = form;
+            form->Loaded();
+        } catch (const std::exception &error) {
+            ref = nullptr;
+            delete form;
+            definitionFailed(error.what());
+            return;
+        }
+        adopt(form);
+    }
+
+    // Shows the main window and handles messages until it is closed. Returns the exit code.
+    int Run();
+    // Handles the messages already waiting, without waiting for new ones.
+    void ProcessMessages();
+    void Terminate();
+
+    TForm *MainForm() const { return mainForm_; }
+    // The program file's name without its folder, cut at the first full stop, every letter after
+    // the first in lower case.
+    QString Title() const;
+
+    // Shows an error that escaped a handler; the message loop goes on.
+    void ShowException(const QString &message);
+    // Runs a handler, reporting whatever it throws.
+    template <class Handler> static void Guarded(Handler &&handler)
+    {
+        try {
+            handler();
+        } catch (const std::exception &error) {
+            ReportException(error.what());
+        } catch (...) {
+            ReportException("Unknown error");
+        }
+    }
+    static void ReportException(const char *message);
+
+    // Where errors are shown: a message box unless a test listens instead.
+    using ErrorReport = std::function<void(const QString &title, const QString &message)>;
+    void setErrorReport(ErrorReport report) { errorReport_ = std::move(report); }
+
+    // The program's title for a program file name.
+    static QString TitleFor(const QString &programFile);
+
+private:
+    void adopt(TForm *form);
+    void definitionFailed(const char *message);
+
+    QApplication qapp_;
+    QPointer<TForm> mainForm_;
+    bool failed_ = false;
+    ErrorReport errorReport_;
+};
+
+extern TApplication *Application;

@@ -1,0 +1,134 @@
+#include "graphics.h"
+
+#include "classes.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QHash>
+#include <QImageReader>
+#include <QPalette>
+#include <QtConcurrent/QtConcurrentRun>
+
+QColor ColorToQColor(TColor color)
+{
+    if (color & 0x80000000u) {
+        const QPalette palette = QApplication::palette();
+        switch (color) {
+        case clWindowFrame:
+        case clWindowText:
+            return palette.color(QPalette::WindowText);
+        case clBtnFace:
+            return palette.color(QPalette::Button);
+        default:
+            return palette.color(QPalette::Window);
+        }
+    }
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+namespace Fonts {
+
+void RegisterStandIns()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    for (const char *file :
+         {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSerif-Regular.ttf"}) {
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
+            qFatal("cannot load the carried font %s", file);
+    }
+    registered = true;
+}
+
+static QString standInFor(const QString &face)
+{
+    if (face == QLatin1String("Times New Roman"))
+        return QStringLiteral("Liberation Serif");
+    // "MS Sans Serif" and "Arial Unicode MS" share Arial's metrics closely enough; fontconfig
+    // would otherwise fall back to a wider face.
+    return QStringLiteral("Liberation Sans");
+}
+
+QFont Make(const QString &face, int height, const QFont &base)
+{
+    QFont font = base;
+    font.setFamilies({standInFor(face)});
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoFontMerging));
+    // A fixed hinting keeps advances the same whatever the desktop asks for.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    if (height < 0) {
+        font.setPixelSize(-height);
+    } else if (height > 0) {
+        // The cell height includes the internal leading; Liberation's cell is 1.15 em.
+        font.setPixelSize(qMax(1, qRound(height / 1.15)));
+    }
+    return font;
+}
+
+} // namespace Fonts
+
+TGraphic::TGraphic(QByteArray format, QImage image)
+    : format_(std::move(format)), image_(std::move(image))
+{
+}
+
+const QPixmap &TGraphic::pixmap() const
+{
+    // Pixmaps belong to the GUI thread, so the conversion waits for the first paint.
+    if (pixmap_.isNull() && !image_.isNull())
+        pixmap_ = QPixmap::fromImage(image_);
+    return pixmap_;
+}
+
+static TGraphicPtr decode(const QString &path)
+{
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (image.isNull())
+        return nullptr;
+    return std::make_shared<const TGraphic>(reader.format().toUpper(), std::move(image));
+}
+
+static QHash<QString, QFuture<TGraphicPtr>> &readingLoads()
+{
+    static QHash<QString, QFuture<TGraphicPtr>> loads;
+    return loads;
+}
+
+void TPicture::LoadFromResourceAsync(const QString &path)
+{
+    pendingPath_ = path;
+    QFuture<TGraphicPtr> &load = readingLoads()[path];
+    if (!load.isValid())
+        load = QtConcurrent::run(decode, path);
+    pending_ = load;
+}
+
+void TPicture::EndOfReading()
+{
+    readingLoads().clear();
+}
+
+void TPicture::Resolve()
+{
+    if (!pending_.isValid())
+        return;
+    TGraphicPtr graphic = pending_.result();
+    pending_ = {};
+    if (!graphic)
+        throw EReadError("Invalid picture: " + pendingPath_.toStdString() + " cannot be decoded");
+    setGraphic(std::move(graphic));
+}
+
+void TPicture::Assign(const TPicture *source)
+{
+    setGraphic(source->graphic_);
+}
+
+void TPicture::setGraphic(TGraphicPtr graphic)
+{
+    graphic_ = std::move(graphic);
+    if (OnChange)
+        OnChange();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// A whole number in decimal, without leading zeros; a sign only when negative.
+inline QString IntToStr(int32_t value)
+{
+    return QString::number(value);
+}
