@@ -112,6 +112,9 @@ void TForm::Loaded()
 
     QList<QWidget *> chain;
     appendTabChain(this, chain);
+    // Only controls that can take the focus are chained: Qt moves a container's whole block of
+    // children along with it, which would undo the order given inside the container.
+    chain.removeIf([](QWidget *widget) { return widget->focusPolicy() == Qt::NoFocus; });
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     stackGraphicControlsBeneath(this);

@@ -1,0 +1,61 @@
+#include "formfixture.h"
+
+namespace Fixture {
+
+static QStringList errors;
+
+void ResetUnitState()
+{
+    TaskNo = 1;
+    TaskCount = 6;
+    Answered = 0;
+    RightAnswer = 0;
+    DoneCount = 0;
+    ErrorCount = 0;
+    Cnt_s01 = Cnt_se = Cnt_sd = Cnt_me = Cnt_md = Cnt_he = 0;
+}
+
+TForm1 *CreateMainForm()
+{
+    DestroyMainForm();
+    ResetUnitState();
+    Application->CreateForm(Form1);
+    return Form1;
+}
+
+void ShowMainForm()
+{
+    Form1->show();
+    Form1->activateWindow();
+    if (!QTest::qWaitForWindowActive(Form1))
+        qWarning("the main window did not become active");
+}
+
+void DestroyMainForm()
+{
+    delete Form1;
+    Form1 = nullptr;
+}
+
+QStringList TakeErrors()
+{
+    QStringList taken;
+    taken.swap(errors);
+    return taken;
+}
+
+int Run(QObject *test, int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    Application->Initialize();
+    Application->setErrorReport([](const QString &title, const QString &message) {
+        errors << title + QStringLiteral(": ") + message;
+    });
+    const int result = QTest::qExec(test, argc, argv);
+    DestroyMainForm();
+    return result;
+}
+
+} // namespace Fixture

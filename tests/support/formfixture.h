@@ -1,0 +1,33 @@
+#pragma once
+
+#include "unit1.h"
+
+#include <QStringList>
+#include <QTest>
+
+// The application lives as long as a test program; every test gets a fresh main window, made the
+// way the program makes it, with the unit's state at its start values.
+namespace Fixture {
+
+// The unit's variables as they are when the program starts.
+void ResetUnitState();
+
+// Creates Form1 from its definition (FormCreate included), not shown yet.
+TForm1 *CreateMainForm();
+// Shows the main window and waits until it is active, as the message loop does at start.
+void ShowMainForm();
+void DestroyMainForm();
+
+// Errors the application reported since the last call, as "title: message".
+QStringList TakeErrors();
+
+int Run(QObject *test, int argc, char **argv);
+
+} // namespace Fixture
+
+#define KALIMBARA_TEST_MAIN(TestClass)                                                             \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        TestClass test;                                                                            \
+        return Fixture::Run(&test, argc, argv);                                                    \
+    }
