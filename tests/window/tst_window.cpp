@@ -61,11 +61,12 @@ void TestWindow::controls_data()
     row("L_tema", "Form1", QRect(18, 10, 0, 0), "Тальвента");
     row("Image1", "Form1", QRect(912, 256, 67, 78));
     row("Lbl_zad", "Form1", QRect(624, 10, 0, 0), "Задание  1");
-    const struct {
+    const struct
+    {
         const char *name;
         QRect geometry;
         int tag;
-    } holders[] = {{"Img_z1", {24, 248, 33, 40}, 1}, {"Img_z7", {72, 300, 33, 65}, 1},
+    } holders[] = {{"Img_z1", {24, 248, 33, 40}, 1},  {"Img_z7", {72, 300, 33, 65}, 1},
                    {"Img_z5", {208, 248, 33, 65}, 3}, {"Img_z3", {112, 256, 33, 65}, 2},
                    {"Img_z2", {64, 256, 33, 65}, 2},  {"Img_z4", {160, 256, 33, 65}, 1},
                    {"Img_z6", {24, 300, 33, 65}, 3},  {"Img_z8", {120, 300, 33, 65}, 3},
@@ -187,8 +188,8 @@ void TestWindow::fonts_data()
     const QString sans = QStringLiteral("Liberation Sans");
     const QString serif = QStringLiteral("Liberation Serif");
     QTest::newRow("Button1") << "Button1" << sans << 11;
-    for (const char *name : {"GroupBox1", "GroupBox2", "GB1", "Btn_zd", "Btn_2", "Button2", "Label1",
-                             "Label9", "SpeedButton1", "SpeedButton2", "Button3"})
+    for (const char *name : {"GroupBox1", "GroupBox2", "GB1", "Btn_zd", "Btn_2", "Button2",
+                             "Label1", "Label9", "SpeedButton1", "SpeedButton2", "Button3"})
         QTest::newRow(name) << name << sans << 16;
     for (const char *name : {"L_tema", "Lbl_zad", "L_ver", "k1", "k4"})
         QTest::newRow(name) << name << sans << 24;
@@ -335,8 +336,8 @@ void TestWindow::tabOrder()
 {
     Fixture::ShowMainForm();
     QCOMPARE(QApplication::focusWidget(), Form1->Button1);
-    const QList<QWidget *> cycle = {Form1->k1, Form1->k2, Form1->k3, Form1->k4, Form1->Btn_zd,
-                                    Form1->Button1, Form1->k1};
+    const QList<QWidget *> cycle = {Form1->k1,     Form1->k2,      Form1->k3, Form1->k4,
+                                    Form1->Btn_zd, Form1->Button1, Form1->k1};
     for (QWidget *expected : cycle) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), expected);
@@ -383,9 +384,9 @@ void TestWindow::speedButtonsNeverTakeFocus()
     Fixture::ShowMainForm();
     QTest::mouseClick(Form1->k3, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), Form1->k3);
-    for (QWidget *button : {static_cast<QWidget *>(Form1->SpeedButton1),
-                            static_cast<QWidget *>(Form1->SpeedButton2),
-                            static_cast<QWidget *>(Form1->Button3)}) {
+    for (QWidget *button :
+         {static_cast<QWidget *>(Form1->SpeedButton1), static_cast<QWidget *>(Form1->SpeedButton2),
+          static_cast<QWidget *>(Form1->Button3)}) {
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), Form1->k3);
         QVERIFY(!static_cast<QAbstractButton *>(button)->isDown());

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+// The built program, started in the test's X server and driven with real input through xdotool.
+class ProgramDriver
+{
+public:
+    ~ProgramDriver();
+
+    // Starts the program and waits for its window; false if none appears.
+    bool start();
+    bool isRunning() const;
+    // Waits for the program to end; returns its exit code, or -1 if it is still running.
+    int waitForExit(int milliseconds = 5000);
+
+    // The window's client area on the screen.
+    QRect clientGeometry() const;
+    // The window with its frame, as the window manager placed it.
+    QRect frameGeometry() const;
+    QString activeWindowName() const;
+
+    // Clicks at a point in client coordinates.
+    void click(QPoint client);
+    // Presses keys while the window is active, as xdotool names them ("Tab", "space", "alt+F4").
+    void key(const QString &keys);
+    // The client area as it is on screen now.
+    QImage grab() const;
+    // Waits until the window no longer changes, so a grab shows what the last input did.
+    void settle() const;
+
+    static QString xdotool(const QStringList &arguments, int *exitCode = nullptr);
+
+private:
+    QProcess process_;
+    QString window_;
+};

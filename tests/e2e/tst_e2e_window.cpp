@@ -1,0 +1,152 @@
+#include "programdriver.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+
+// The real program in a real X server: how it opens, what it draws, and how it closes.
+class TestE2EWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        program = std::make_unique<ProgramDriver>();
+        QVERIFY(program->start());
+    }
+    void cleanup() { program->reset(); }
+
+    void opensCentredOnTopAndFixed();
+    void drawsTheWindowAsDefined();
+    void nextRefusedInRed();
+    void closes_data();
+    void closes();
+
+private:
+    std::unique_ptr<ProgramDriver> program;
+};
+
+static QString windowProperty(const QString &property)
+{
+    const QString window =
+        ProgramDriver::xdotool({"search", "--name", QStringLiteral("^КАЛИМБАРА$")});
+    QProcess prop;
+    prop.start(QStringLiteral("xprop"), {"-id", window.section('\n', 0, 0), property});
+    prop.waitForFinished(5000);
+    return QString::fromUtf8(prop.readAllStandardOutput());
+}
+
+void TestE2EWindow::opensCentredOnTopAndFixed()
+{
+    const QRect client = program->clientGeometry();
+    QCOMPARE(client.size(), QSize(1004, 542));
+    const QRect frame = program->frameGeometry();
+    QVERIFY(frame != client);
+    // Centred with its frame on the 1280 x 1024 screen.
+    QCOMPARE(frame.left(), (1280 - frame.width()) / 2);
+    QCOMPARE(frame.top(), (1024 - frame.height()) / 2);
+    QCOMPARE(program->activeWindowName(), QStringLiteral("КАЛИМБАРА"));
+    QVERIFY(windowProperty("_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+    // Fixed: the least and the largest size are the client size.
+    const QString hints = windowProperty("WM_NORMAL_HINTS");
+    QVERIFY2(hints.contains("minimum size: 1004 by 542") &&
+                 hints.contains("maximum size: 1004 by 542"),
+             qPrintable(hints));
+}
+
+static bool isInk(QRgb pixel)
+{
+    return qGray(pixel) < 128;
+}
+
+static int inkIn(const QImage &image, const QRect &area)
+{
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += isInk(image.pixel(x, y));
+    return ink;
+}
+
+void TestE2EWindow::drawsTheWindowAsDefined()
+{
+    const QImage shot = program->grab();
+    if (const QByteArray dir = qgetenv("KALIMBARA_SCREENSHOT_DIR"); !dir.isEmpty())
+        shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("window.png")));
+
+    QCOMPARE(shot.size(), QSize(1004, 542));
+    // White client area, the silver frame around task 1's picture, 208 pixels high.
+    QCOMPARE(QColor(shot.pixel(5, 300)), QColor(Qt::white));
+    QCOMPARE(QColor(shot.pixel(16, 100)), QColor(192, 192, 192));
+    QCOMPARE(QColor(shot.pixel(755, 100)), QColor(192, 192, 192));
+    QCOMPARE(QColor(shot.pixel(300, 40)), QColor(192, 192, 192));
+    QCOMPARE(QColor(shot.pixel(300, 247)), QColor(192, 192, 192));
+    QCOMPARE(QColor(shot.pixel(300, 249)), QColor(Qt::white));
+    // The picture's white margin inside the frame.
+    QCOMPARE(QColor(shot.pixel(18, 100)), QColor(Qt::white));
+    // Texts where the definition puts them: the topic, the heading, the counters.
+    QVERIFY(inkIn(shot, QRect(18, 10, 100, 27)) > 50);
+    QVERIFY(inkIn(shot, QRect(624, 10, 114, 27)) > 50);
+    QVERIFY(inkIn(shot, QRect(760 + 104, 30 + 24, 18, 36)) > 30);
+    // Task 1's picture has ink; Button1 is hidden under the answer group.
+    QVERIFY(inkIn(shot, QRect(21, 45, 730, 198)) > 500);
+    QCOMPARE(inkIn(shot, QRect(486 + 10, 464 + 5, 55, 15)), 0);
+    // The owl stands cut out on white.
+    const QRect owl(912, 256, 67, 78);
+    QVERIFY(inkIn(shot, owl) > 50);
+    QCOMPARE(QColor(shot.pixel(owl.topLeft())), QColor(Qt::white));
+    // The six digits show the glyph of 0.
+    const QImage zero = QImage(QStringLiteral(KALIMBARA_ASSETS_DIR "/digits/digit0.gif"))
+                            .convertToFormat(QImage::Format_RGB32);
+    for (int left : {16, 55, 81, 120, 146, 185})
+        QCOMPARE(shot.copy(760 + left, 398 + 42, 26, 40), zero);
+    // No answer yet: no indicator above the buttons.
+    QCOMPARE(QColor(shot.pixel(16 + 292 + 13, 398 + 15)), QColor(Qt::white));
+}
+
+void TestE2EWindow::nextRefusedInRed()
+{
+    program->click(QPoint(16 + 606 + 59, 398 + 20 + 13));
+    const QImage shot = program->grab();
+    int red = 0;
+    for (int y = 398 + 58; y < 398 + 58 + 27; ++y)
+        for (int x = 16 + 288; x < 16 + 288 + 150; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    QVERIFY2(red > 40, qPrintable(QString::number(red)));
+    QCOMPARE(QColor(shot.pixel(16 + 292 + 13, 398 + 15)), QColor(Qt::white));
+}
+
+void TestE2EWindow::closes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("закрыть") << "button";
+    QTest::newRow("Alt+F4") << "keys";
+    QTest::newRow("close box") << "frame";
+}
+
+void TestE2EWindow::closes()
+{
+    QFETCH(QString, how);
+    program->click(QPoint(760 + 8 + 30, 398 + 94 + 12)); // "старт": closing does not wait for it
+    if (how == QLatin1String("button")) {
+        program->click(QPoint(16 + 606 + 59, 398 + 95 + 12));
+    } else if (how == QLatin1String("keys")) {
+        program->key(QStringLiteral("alt+F4"));
+    } else {
+        // Openbox puts the close box at the right end of the caption bar.
+        const QRect frame = program->frameGeometry();
+        const QRect client = program->clientGeometry();
+        const int captionMiddle = frame.top() + (client.top() - frame.top()) / 2;
+        ProgramDriver::xdotool({"mousemove", "--sync", QString::number(frame.right() - 8),
+                                QString::number(captionMiddle), "click", "1"});
+    }
+    QCOMPARE(program->waitForExit(), 0);
+}
+
+QTEST_MAIN(TestE2EWindow)
+#include "tst_e2e_window.moc"
