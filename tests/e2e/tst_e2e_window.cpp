@@ -17,7 +17,7 @@ private slots:
         program = std::make_unique<ProgramDriver>();
         QVERIFY(program->start());
     }
-    void cleanup() { program->reset(); }
+    void cleanup() { program.reset(); }
 
     void opensCentredOnTopAndFixed();
     void drawsTheWindowAsDefined();
