@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it.
+source "$(dirname "$0")/scripts/setup.sh"
+kalimbara_install "${kalimbara_packages[@]}"
+kalimbara_build
+exec "$KALIMBARA_BUILD/app/kalimbara"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "toolkit/timer.h"
+
+#include <QList>
+
+// A timer source whose clock the test drives: time moves only in advance(), and every wake-up
+// that has come due by then is delivered at once, one after another, as the event loop would.
+class FakeTimerSource : public TTimerSource
+{
+public:
+    FakeTimerSource();
+    ~FakeTimerSource() override;
+
+    qint64 Now() const override { return now_; }
+    bool Arm(qint64 due) override;
+    void Disarm() override { armed_ = false; }
+
+    bool armed() const { return armed_; }
+    qint64 due() const { return due_; }
+
+    // While unavailable, Arm() fails as a system without free timers does.
+    static void setAvailable(bool available);
+    // Moves every fake clock on and delivers the wake-ups due by then.
+    static void advance(qint64 nanoseconds);
+    // Moves the clock without delivering anything, as a busy GUI thread would.
+    static void stall(qint64 nanoseconds);
+    // Delivers the wake-ups due now.
+    static void deliver();
+    // Makes every TTimer created from now on use a fake source; undone by uninstall().
+    static void install();
+    static void uninstall();
+
+private:
+    qint64 now_ = 0;
+    qint64 due_ = 0;
+    bool armed_ = false;
+};
