@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The tool stops at the first thing it cannot make, so that a half-made set of pictures never
+// looks like a finished one.
+[[noreturn]] void fail(const QString &message);

@@ -1,0 +1,52 @@
+#include "scannedpaper.h"
+
+#include "dice.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+int clampedChannel(int value)
+{
+    return std::clamp(value, 0, 255);
+}
+} // namespace
+
+void ageAsScannedPage(QImage &picture, int scale, quint32 seed)
+{
+    // Grain: most pixels off by a step or two, the same in all three channels.
+    constexpr std::array grain{-2, -1, -1, 0, 0, 0, 0, 1, 1, 2};
+    Dice dice(seed);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int step = grain[std::size_t(dice.below(int(grain.size())))];
+            const QRgb pixel = line[x];
+            line[x] = qRgb(clampedChannel(qRed(pixel) + step), clampedChannel(qGreen(pixel) + step),
+                           clampedChannel(qBlue(pixel) + step));
+        }
+    }
+
+    // Specks of the dust and coloured fibres that a scanner picks up. They have dice of their
+    // own so that they fall on the same places at every size.
+    Dice speckDice(seed + 1);
+    constexpr std::array speckColours{QColor(196, 170, 214), QColor(160, 186, 214),
+                                      QColor(214, 182, 150), QColor(170, 200, 168),
+                                      QColor(140, 140, 150)};
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.scale(scale, scale);
+    const int width = picture.width() / scale;
+    const int height = picture.height() / scale;
+    const int specks = 5 + speckDice.below(4);
+    for (int i = 0; i < specks; ++i) {
+        const QColor colour = speckColours[std::size_t(speckDice.below(int(speckColours.size())))];
+        const QPointF centre(speckDice.below(width), speckDice.below(height));
+        const qreal radius = 0.5 + speckDice.below(8) / 10.0;
+        painter.setBrush(colour);
+        painter.drawEllipse(centre, radius, radius * (0.7 + speckDice.below(6) / 10.0));
+    }
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QDir>
+
+// Writes task1.jpg ... task10.jpg and their @2x twins into the directory.
+void writeTaskPictures(const QDir &dir);
