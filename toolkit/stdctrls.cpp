@@ -3,6 +3,7 @@
 #include "forms.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 TLabel::TLabel(QWidget *parent) : QLabel(parent), TControl(this)
 {
@@ -78,4 +79,21 @@ TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent), TControl(this)
 void TGroupBox::setParentBackground(bool parentBackground)
 {
     setAutoFillBackground(!parentBackground);
+}
+
+void TGroupBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    const int lineY = metrics.height() / 2;
+    const QColor background = palette().color(QPalette::Window);
+    painter.setPen(background.darker(140));
+    painter.drawRect(QRectF(0.5, lineY + 0.5, width() - 1, height() - lineY - 1));
+    if (title().isEmpty())
+        return;
+    const int gap = 2;
+    const QRect caption(8, 0, metrics.horizontalAdvance(title()) + 2 * gap, metrics.height());
+    painter.fillRect(caption, background);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(caption.adjusted(gap, 0, -gap, 0), Qt::AlignLeft | Qt::AlignTop, title());
 }

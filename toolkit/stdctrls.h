@@ -70,4 +70,8 @@ public:
     using TControl::setTabOrder;
 
     bool IsWindowed() const override { return true; }
+
+protected:
+    // Drawn as a themed Windows group box: the caption sits on the frame's top line.
+    void paintEvent(QPaintEvent *event) override;
 };
