@@ -32,9 +32,9 @@ void ageAsScannedPage(QImage &picture, int scale, quint32 seed)
     // Specks of the dust and coloured fibres that a scanner picks up. They have dice of their
     // own so that they fall on the same places at every size.
     Dice speckDice(seed + 1);
-    constexpr std::array speckColours{QColor(196, 170, 214), QColor(160, 186, 214),
-                                      QColor(214, 182, 150), QColor(170, 200, 168),
-                                      QColor(140, 140, 150)};
+    constexpr std::array speckColours{QColor(176, 120, 206), QColor(104, 148, 212),
+                                      QColor(212, 146, 96), QColor(126, 178, 116),
+                                      QColor(120, 116, 130)};
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -45,7 +45,7 @@ void ageAsScannedPage(QImage &picture, int scale, quint32 seed)
     for (int i = 0; i < specks; ++i) {
         const QColor colour = speckColours[std::size_t(speckDice.below(int(speckColours.size())))];
         const QPointF centre(speckDice.below(width), speckDice.below(height));
-        const qreal radius = 0.5 + speckDice.below(8) / 10.0;
+        const qreal radius = 0.8 + speckDice.below(8) / 10.0;
         painter.setBrush(colour);
         painter.drawEllipse(centre, radius, radius * (0.7 + speckDice.below(6) / 10.0));
     }

@@ -49,7 +49,7 @@ TypesetLook makeTypesetLook()
                          .digitHeight = rounded(digitHeight(sansDigits)),
                          .barThickness = 3,
                          .barRaise = rounded(look.text.xHeight()),
-                         .numeratorGap = 8,
+                         .numeratorGap = 9,
                          .denominatorGap = 13,
                          .barWidthOneDigit = 20,
                          .barWidthTwoDigits = 20};
