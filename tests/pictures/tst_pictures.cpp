@@ -315,6 +315,25 @@ void PictureTests::checkOwl(const QByteArray &bytes, const QImage &image)
     QCOMPARE(partial, 0);
     const double share = double(transparent) / (pixels.width() * pixels.height());
     QVERIFY2(share > 0.25 && share < 0.42, qPrintable(QString::number(share)));
+
+    // A thin dark outline: where the figure meets the background its pixels are dark.
+    const auto isClear = [&](int x, int y) {
+        return !pixels.rect().contains(x, y) || qAlpha(pixels.pixel(x, y)) == 0;
+    };
+    int edge = 0;
+    int darkEdge = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (isClear(x, y))
+                continue;
+            if (isClear(x - 1, y) || isClear(x + 1, y) || isClear(x, y - 1) || isClear(x, y + 1)) {
+                ++edge;
+                darkEdge += grey(pixels.pixel(x, y)) < 110;
+            }
+        }
+    QVERIFY(edge > 0);
+    QVERIFY2(darkEdge >= 0.9 * edge,
+             qPrintable(QStringLiteral("%1 of %2").arg(darkEdge).arg(edge)));
 }
 
 void PictureTests::checkIconPng(const QImage &image)

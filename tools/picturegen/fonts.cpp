@@ -31,6 +31,17 @@ qreal glyphTop(const QRawFont &face, QChar character)
 }
 } // namespace
 
+void requireFontFiles()
+{
+    QStringList missing;
+    for (const FontFile &file : fontfiles::all)
+        if (!QFile::exists(QString::fromUtf8(file.path)))
+            missing.append(QStringLiteral("%1 (Debian package %2)")
+                               .arg(QString::fromUtf8(file.path), QString::fromUtf8(file.package)));
+    if (!missing.isEmpty())
+        fail(QStringLiteral("font files are missing: %1").arg(missing.join(QStringLiteral(", "))));
+}
+
 QRawFont loadFace(const FontFile &file, int pixelSize, QFont::HintingPreference hinting)
 {
     return loadFaceHinted(file, pixelSize, hinting);

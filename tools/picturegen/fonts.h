@@ -27,7 +27,13 @@ inline constexpr FontFile schoolBook{"/usr/share/fonts/opentype/urw-base35/C059-
                                      "fonts-urw-base35"};
 inline constexpr FontFile schoolBookBold{"/usr/share/fonts/opentype/urw-base35/C059-Bold.otf",
                                          "fonts-urw-base35"};
+
+inline constexpr FontFile all[] = {timesLikeSerif, sans,       sansBold,
+                                   formulaSerif,   schoolBook, schoolBookBold};
 } // namespace fontfiles
+
+// Stops the tool before it draws anything if any font file is missing, naming the packages.
+void requireFontFiles();
 
 // Loads the face at the given pixel size, or stops the tool naming the file and its package.
 // Vertical hinting keeps stems and heights crisp on the pixel grid while the advances stay

@@ -1,5 +1,6 @@
 #include "digitglyphs.h"
 #include "failure.h"
+#include "fonts.h"
 #include "icon.h"
 #include "imagefiles.h"
 #include "owl.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     const QStringList arguments = QGuiApplication::arguments();
     if (arguments.size() != 3)
         fail(QStringLiteral("usage: picturegen ASSETS_DIR WORK_DIR"));
+    requireFontFiles();
     const QString assets = arguments.at(1);
     const QDir work = outputDirectory(arguments.at(2));
 
