@@ -643,7 +643,7 @@ void PictureTests::scannedTasksLookScanned()
     QVERIFY(share([&](int g) { return std::abs(g - median) > 8; }) < 0.02);
     QVERIFY(share([](int g) { return g == 255; }) < 0.2);
 
-    // A few coloured specks somewhere on the page.
+    // A few coloured flecks somewhere on the page.
     int colouredPixels = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
@@ -651,7 +651,7 @@ void PictureTests::scannedTasksLookScanned()
             const auto [low, high] = std::minmax({qRed(pixel), qGreen(pixel), qBlue(pixel)});
             colouredPixels += high - low > 12;
         }
-    QVERIFY2(colouredPixels > 0, "no coloured specks");
+    QVERIFY2(colouredPixels > 0, "no coloured flecks");
     QVERIFY2(colouredPixels < 200 * scale * scale, qPrintable(QString::number(colouredPixels)));
 }
 
@@ -679,8 +679,8 @@ void PictureTests::highDensityTwins()
 
     // The same picture: brought down to the normal size, the twin shows what the normal one
     // shows, in the same places and colours, up to smoothing.
-    const QImage reduced =
-        large.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage reduced = large.scaledToWidth(small.width(), Qt::SmoothTransformation);
+    QCOMPARE(reduced.size(), small.size());
     double difference = 0;
     for (int y = 0; y < small.height(); ++y)
         for (int x = 0; x < small.width(); ++x) {

@@ -89,10 +89,8 @@ void writeGif(const QString &path, const QImage &picture, GifVersion version, in
     GifFreeMapObject(colourMap);
 
     if (transparentIndex >= 0) {
+        // Zero-initialised: a still picture, no disposal, no delay, no waiting for input.
         GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSAL_UNSPECIFIED;
-        control.UserInputFlag = false;
-        control.DelayTime = 0;
         control.TransparentColor = transparentIndex;
         GifByteType extension[4];
         const size_t length = EGifGCBToExtension(&control, extension);

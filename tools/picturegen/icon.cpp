@@ -64,16 +64,11 @@ QImage withSixteenColours(const QImage &icon)
 {
     QList<QRgb> palette{qRgba(0, 0, 0, 0), colour::border.rgb(), colour::tile.rgb(),
                         colour::digits.rgb(), colour::bar.rgb()};
-    const auto mix = [](const QColor &a, const QColor &b, qreal amount) {
-        return qRgb(int(a.red() + (b.red() - a.red()) * amount + 0.5),
-                    int(a.green() + (b.green() - a.green()) * amount + 0.5),
-                    int(a.blue() + (b.blue() - a.blue()) * amount + 0.5));
-    };
     for (const qreal amount : {0.25, 0.5, 0.75})
-        palette.append(mix(colour::tile, colour::digits, amount));
+        palette.append(mixture(colour::tile.rgb(), colour::digits.rgb(), amount));
     for (const qreal amount : {0.33, 0.67}) {
-        palette.append(mix(colour::tile, colour::border, amount));
-        palette.append(mix(colour::tile, colour::bar, amount));
+        palette.append(mixture(colour::tile.rgb(), colour::border.rgb(), amount));
+        palette.append(mixture(colour::tile.rgb(), colour::bar.rgb(), amount));
     }
     return toPaletteImage(withHardEdges(icon), palette, 0);
 }

@@ -5,13 +5,6 @@
 #include <limits>
 
 namespace {
-QRgb mixed(QRgb from, QRgb to, qreal amount)
-{
-    const auto channel = [amount](int a, int b) { return int(a + (b - a) * amount + 0.5); };
-    return qRgb(channel(qRed(from), qRed(to)), channel(qGreen(from), qGreen(to)),
-                channel(qBlue(from), qBlue(to)));
-}
-
 int distance(QRgb a, QRgb b)
 {
     const int red = qRed(a) - qRed(b);
@@ -21,13 +14,20 @@ int distance(QRgb a, QRgb b)
 }
 } // namespace
 
+QRgb mixture(QRgb from, QRgb to, qreal amount)
+{
+    const auto channel = [amount](int a, int b) { return int(a + (b - a) * amount + 0.5); };
+    return qRgb(channel(qRed(from), qRed(to)), channel(qGreen(from), qGreen(to)),
+                channel(qBlue(from), qBlue(to)));
+}
+
 QList<QRgb> paletteWithMixtures(const QList<QRgb> &drawingColours, const QList<qreal> &mixes)
 {
     QList<QRgb> palette = drawingColours;
     for (qsizetype i = 0; i < drawingColours.size(); ++i)
         for (qsizetype j = i + 1; j < drawingColours.size(); ++j)
             for (const qreal mix : mixes)
-                palette.append(mixed(drawingColours[i], drawingColours[j], mix));
+                palette.append(mixture(drawingColours[i], drawingColours[j], mix));
     return palette;
 }
 

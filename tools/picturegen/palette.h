@@ -6,6 +6,9 @@
 // Cartoon pictures are drawn from a few colours of their own; smoothing only mixes neighbours
 // of them. A palette of those colours and their mixtures keeps every drawn colour close to
 // exact, where a general-purpose palette would shift them all.
+// The colour that lies the given amount (0 to 1) of the way from one colour to the other.
+QRgb mixture(QRgb from, QRgb to, qreal amount);
+
 QList<QRgb> paletteWithMixtures(const QList<QRgb> &drawingColours, const QList<qreal> &mixes);
 
 // Cuts the picture out with hard edges: a pixel at least half covered becomes opaque in its

@@ -29,10 +29,10 @@ void ageAsScannedPage(QImage &picture, int scale, quint32 seed)
         }
     }
 
-    // Specks of the dust and coloured fibres that a scanner picks up. They have dice of their
+    // Flecks of the dust and coloured fibres that a scanner picks up. They have dice of their
     // own so that they fall on the same places at every size.
-    Dice speckDice(seed + 1);
-    constexpr std::array speckColours{QColor(176, 120, 206), QColor(104, 148, 212),
+    Dice fleckDice(seed + 1);
+    constexpr std::array fleckColours{QColor(176, 120, 206), QColor(104, 148, 212),
                                       QColor(212, 146, 96), QColor(126, 178, 116),
                                       QColor(120, 116, 130)};
     QPainter painter(&picture);
@@ -41,12 +41,12 @@ void ageAsScannedPage(QImage &picture, int scale, quint32 seed)
     painter.scale(scale, scale);
     const int width = picture.width() / scale;
     const int height = picture.height() / scale;
-    const int specks = 5 + speckDice.below(4);
-    for (int i = 0; i < specks; ++i) {
-        const QColor colour = speckColours[std::size_t(speckDice.below(int(speckColours.size())))];
-        const QPointF centre(speckDice.below(width), speckDice.below(height));
-        const qreal radius = 0.8 + speckDice.below(8) / 10.0;
+    const int flecks = 5 + fleckDice.below(4);
+    for (int i = 0; i < flecks; ++i) {
+        const QColor colour = fleckColours[std::size_t(fleckDice.below(int(fleckColours.size())))];
+        const QPointF centre(fleckDice.below(width), fleckDice.below(height));
+        const qreal radius = 0.8 + fleckDice.below(8) / 10.0;
         painter.setBrush(colour);
-        painter.drawEllipse(centre, radius, radius * (0.7 + speckDice.below(6) / 10.0));
+        painter.drawEllipse(centre, radius, radius * (0.7 + fleckDice.below(6) / 10.0));
     }
 }

@@ -3,5 +3,5 @@
 #include <QImage>
 
 // Gives a picture the look of a page scanned from a printed textbook: faint grain over the
-// whole page and a few small coloured specks. The seed keeps every run's pictures the same.
+// whole page and a few small coloured flecks. The seed keeps every run's pictures the same.
 void ageAsScannedPage(QImage &picture, int scale, quint32 seed);
