@@ -264,6 +264,7 @@ QImage typesetPicture(int height, int scale, const TypesetLook &look,
 QImage scannedPicture(int number, int height, int scale, const ScannedLook &look,
                       const std::function<void(QPainter &, const ScannedLook &)> &draw)
 {
+    // Paper and ink of a scan are grey; only the flecks added afterwards carry colour.
     QImage picture =
         drawPicture(height, scale, QColor(251, 251, 251), QColor(34, 31, 33), look, draw)
             .convertToFormat(QImage::Format_Grayscale8)
