@@ -16,11 +16,10 @@ FakeTimerSource::~FakeTimerSource()
 
 bool FakeTimerSource::Arm(qint64 due)
 {
-    if (!available)
-        return false;
+    // A request that cannot be granted still replaces the earlier one.
+    armed_ = available;
     due_ = due;
-    armed_ = true;
-    return true;
+    return available;
 }
 
 void FakeTimerSource::setAvailable(bool value)
@@ -28,43 +27,57 @@ void FakeTimerSource::setAvailable(bool value)
     available = value;
 }
 
+qint64 FakeTimerSource::clock()
+{
+    return clockNow;
+}
+
 void FakeTimerSource::stall(qint64 nanoseconds)
 {
+    Q_ASSERT(nanoseconds >= 0);
     clockNow += nanoseconds;
     for (FakeTimerSource *source : sources)
         source->now_ = clockNow;
 }
 
+bool FakeTimerSource::deliverOne()
+{
+    FakeTimerSource *earliest = nullptr;
+    for (FakeTimerSource *source : sources) {
+        if (source->armed_ && source->due_ <= clockNow &&
+            (!earliest || source->due_ < earliest->due_))
+            earliest = source;
+    }
+    if (!earliest)
+        return false;
+    earliest->armed_ = false;
+    earliest->OnWake();
+    return true;
+}
+
 void FakeTimerSource::deliver()
 {
-    // A wake-up may arm the next one already due: keep going until none is.
-    for (bool woke = true; woke;) {
-        woke = false;
-        for (FakeTimerSource *source : QList<FakeTimerSource *>(sources)) {
-            if (sources.contains(source) && source->armed_ && source->due_ <= clockNow) {
-                source->armed_ = false;
-                source->OnWake();
-                woke = true;
-            }
-        }
+    while (deliverOne()) {
     }
 }
 
 void FakeTimerSource::advance(qint64 nanoseconds)
 {
-    // Step from one due time to the next, so each wake-up sees the clock at its own time.
+    // Step from one due time to the next, so each wake-up sees the clock at its own time. A
+    // wake-up already overdue is delivered now: the clock does not go back for it.
     const qint64 target = clockNow + nanoseconds;
     for (;;) {
+        deliver();
         qint64 next = target;
         for (FakeTimerSource *source : sources) {
             if (source->armed_ && source->due_ < next)
                 next = source->due_;
         }
         stall(next - clockNow);
-        deliver();
         if (next == target)
             break;
     }
+    deliver();
 }
 
 void FakeTimerSource::install()

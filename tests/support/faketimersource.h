@@ -4,8 +4,8 @@
 
 #include <QList>
 
-// A timer source whose clock the test drives: time moves only in advance(), and every wake-up
-// that has come due by then is delivered at once, one after another, as the event loop would.
+// A timer source whose clock the test drives: time moves only in advance() and stall(), and every
+// wake-up that has come due is delivered, one after another, as the event loop would.
 class FakeTimerSource : public TTimerSource
 {
 public:
@@ -21,12 +21,17 @@ public:
 
     // While unavailable, Arm() fails as a system without free timers does.
     static void setAvailable(bool available);
-    // Moves every fake clock on and delivers the wake-ups due by then.
+    // The time every fake clock shows; it never goes back.
+    static qint64 clock();
+    // Moves every fake clock on and delivers the wake-ups due by then, each at its own time.
     static void advance(qint64 nanoseconds);
     // Moves the clock without delivering anything, as a busy GUI thread would.
     static void stall(qint64 nanoseconds);
-    // Delivers the wake-ups due now.
+    // Delivers the wake-ups due now, including those that they arm for a time already passed.
     static void deliver();
+    // Delivers the one wake-up that has been due longest, as one pass of the event loop would;
+    // false if none is due.
+    static bool deliverOne();
     // Makes every TTimer created from now on use a fake source; undone by uninstall().
     static void install();
     static void uninstall();
