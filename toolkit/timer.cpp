@@ -7,6 +7,8 @@
 
 namespace {
 
+const char NoTimers[] = "Not enough timers available";
+
 // The system's source: the monotonic clock and a precise Qt timer per wake-up.
 class SystemTimerSource : public QObject, public TTimerSource
 {
@@ -99,7 +101,7 @@ void TTimer::update()
     if (!source_->Arm(due(1))) {
         // Left enabled, the timer could never be started again by setting Enabled.
         enabled_ = false;
-        throw EOutOfResources("Not enough timers available");
+        throw EOutOfResources(NoTimers);
     }
 }
 
@@ -115,6 +117,9 @@ void TTimer::wake()
         if (generation != generation_ || !enabled_)
             return;
     }
-    if (!source_->Arm(due(ticks_ + 1)))
+    if (!source_->Arm(due(ticks_ + 1))) {
+        // Nothing can throw to a handler here: the timer stops and says why, as a start would.
         enabled_ = false;
+        TApplication::ReportException(NoTimers);
+    }
 }

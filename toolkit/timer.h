@@ -36,7 +36,8 @@ public:
 
     bool Enabled() const { return enabled_; }
     // Throws EOutOfResources ("Not enough timers available") when no timer can be had; the timer
-    // then stays disabled.
+    // then stays disabled. Should the next tick's timer fail later, the timer stops and the
+    // application reports the same error.
     void setEnabled(bool enabled);
     int Interval() const { return interval_; }
     void setInterval(int milliseconds);
