@@ -1,0 +1,158 @@
+#include "faketimersource.h"
+#include "formfixture.h"
+
+#include <chrono>
+#include <cstdio>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KALIMBARA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALIMBARA_ASAN 1
+#endif
+#endif
+
+#ifdef KALIMBARA_ASAN
+// GCC ships no header for the allocator's statistics; the call is part of every ASan runtime.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#include <unistd.h>
+#endif
+
+// Ten hours on the stopwatch, twice over, ticked directly: each time it ends at 0.00.00.0,
+// stopped, and the program holds no more memory than before.
+class TestTenHours : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        FakeTimerSource::install();
+        Fixture::CreateMainForm();
+        Fixture::ShowMainForm();
+    }
+    void cleanupTestCase()
+    {
+        Fixture::DestroyMainForm();
+        FakeTimerSource::uninstall();
+    }
+
+    void twiceTenHoursLeaveMemoryAsItWas();
+};
+
+namespace {
+
+constexpr qint64 Tenth = std::chrono::nanoseconds(std::chrono::milliseconds(100)).count();
+constexpr int TenHours = 360000;
+
+// Bytes the program has taken from the heap and not given back. glibc counts the chunks that its
+// per-thread caches keep for reuse as in use, so main() turns those caches off.
+qint64 heapInUse()
+{
+#ifdef KALIMBARA_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
+}
+
+#ifndef KALIMBARA_ASAN
+constexpr char NoMallocCache[] = "glibc.malloc.tcache_count=0";
+#endif
+
+qint64 residentPages()
+{
+    long size = 0;
+    long resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident;
+}
+
+// Lets the window paint what the ticks changed, as the message loop does between ticks.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void tick(int count)
+{
+    for (int n = 0; n < count; ++n) {
+        FakeTimerSource::advance(Tenth);
+        settle();
+    }
+}
+
+bool showsZeroStopped()
+{
+    for (TImage *digit : {Form1->Img_he, Form1->Img_md, Form1->Img_me, Form1->Img_sd, Form1->Img_se,
+                          Form1->Img_s_01}) {
+        if (digit->Picture()->Graphic() != Form1->Img_0->Picture()->Graphic())
+            return false;
+    }
+    return !Form1->Timer1->Enabled() && Cnt_s01 == 0 && Cnt_se == 0 && Cnt_sd == 0 && Cnt_me == 0 &&
+           Cnt_md == 0 && Cnt_he == 0;
+}
+
+} // namespace
+
+void TestTenHours::twiceTenHoursLeaveMemoryAsItWas()
+{
+    // A first hour on the stopwatch paints every glyph in every place once, and Qt fills its
+    // caches; what the run must not do is take more from then on.
+    QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+    tick(TenHours / 10);
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    settle();
+    QVERIFY(showsZeroStopped());
+
+    const qint64 heapBefore = heapInUse();
+    const qint64 residentBefore = residentPages();
+    qint64 heapAfter[2] = {};
+    qint64 residentAfter[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+        tick(TenHours - 1);
+        QCOMPARE(QList<int32_t>({Cnt_he, Cnt_md, Cnt_me, Cnt_sd, Cnt_se, Cnt_s01}),
+                 QList<int32_t>({9, 5, 9, 5, 9, 9}));
+        QVERIFY(Form1->Timer1->Enabled());
+        tick(1);
+        QVERIFY2(showsZeroStopped(), "the tick after 9.59.59.9 leaves the stopwatch at zero");
+        // Stopped means no more ticks.
+        tick(10);
+        QVERIFY(showsZeroStopped());
+        heapAfter[run] = heapInUse();
+        residentAfter[run] = residentPages();
+    }
+    qInfo("%d ticks after an hour's warm-up: heap in use %lld bytes before, %lld after ten hours, "
+          "%lld after twenty; resident %lld, %lld, %lld pages",
+          2 * TenHours, heapBefore, heapAfter[0], heapAfter[1], residentBefore, residentAfter[0],
+          residentAfter[1]);
+    QCOMPARE(heapAfter[0], heapBefore);
+    QCOMPARE(heapAfter[1], heapBefore);
+    QCOMPARE(Fixture::TakeErrors(), QStringList());
+}
+
+int main(int argc, char **argv)
+{
+#ifndef KALIMBARA_ASAN
+    // The malloc tunables are read when the process starts: start again with the cache off.
+    if (!qEnvironmentVariable("GLIBC_TUNABLES").contains(QLatin1String(NoMallocCache))) {
+        QByteArray tunables = qgetenv("GLIBC_TUNABLES");
+        tunables += (tunables.isEmpty() ? "" : ":") + QByteArray(NoMallocCache);
+        qputenv("GLIBC_TUNABLES", tunables);
+        execv("/proc/self/exe", argv);
+        qFatal("cannot start again with %s", NoMallocCache);
+    }
+#endif
+    TestTenHours test;
+    return Fixture::Run(&test, argc, argv);
+}
+#include "tst_tenhours.moc"
