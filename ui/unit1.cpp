@@ -67,6 +67,28 @@ static void ShowDigit(TForm1 *form, TImage *image, int32_t n)
     image->Picture()->Assign(Glyph(form, n)->Picture());
 }
 
+// Clears the stopwatch's counters, tenths first.
+static void ClearCounters()
+{
+    Cnt_s01 = 0;
+    Cnt_se = 0;
+    Cnt_sd = 0;
+    Cnt_me = 0;
+    Cnt_md = 0;
+    Cnt_he = 0;
+}
+
+// Shows each counter in its digit image, tenths first.
+static void ShowCounters(TForm1 *form)
+{
+    ShowDigit(form, form->Img_s_01, Cnt_s01);
+    ShowDigit(form, form->Img_se, Cnt_se);
+    ShowDigit(form, form->Img_sd, Cnt_sd);
+    ShowDigit(form, form->Img_me, Cnt_me);
+    ShowDigit(form, form->Img_md, Cnt_md);
+    ShowDigit(form, form->Img_he, Cnt_he);
+}
+
 void TForm1::FormCreate(TObject *)
 {
     L_ver->setCaption(QString());
@@ -77,13 +99,7 @@ void TForm1::FormCreate(TObject *)
     Form1->setDoubleBuffered(true);
     ShowTask(this, Img_z1);
     Application->ProcessMessages();
-
-    Cnt_s01 = 0;
-    Cnt_se = 0;
-    Cnt_sd = 0;
-    Cnt_me = 0;
-    Cnt_md = 0;
-    Cnt_he = 0;
+    ClearCounters();
 }
 
 void TForm1::Btn_zdClick(TObject *)
@@ -197,12 +213,7 @@ void TForm1::Timer1Timer(TObject *)
     }
     if (Cnt_he == 10)
         Button3->Click();
-    ShowDigit(this, Img_s_01, Cnt_s01);
-    ShowDigit(this, Img_se, Cnt_se);
-    ShowDigit(this, Img_sd, Cnt_sd);
-    ShowDigit(this, Img_me, Cnt_me);
-    ShowDigit(this, Img_md, Cnt_md);
-    ShowDigit(this, Img_he, Cnt_he);
+    ShowCounters(this);
 }
 
 void TForm1::SpeedButton1Click(TObject *)
@@ -218,18 +229,8 @@ void TForm1::SpeedButton2Click(TObject *)
 void TForm1::Button3Click(TObject *)
 {
     Timer1->setEnabled(false);
-    Cnt_s01 = 0;
-    Cnt_se = 0;
-    Cnt_sd = 0;
-    Cnt_me = 0;
-    Cnt_md = 0;
-    Cnt_he = 0;
-    ShowDigit(this, Img_s_01, 0);
-    ShowDigit(this, Img_se, 0);
-    ShowDigit(this, Img_sd, 0);
-    ShowDigit(this, Img_me, 0);
-    ShowDigit(this, Img_md, 0);
-    ShowDigit(this, Img_he, 0);
+    ClearCounters();
+    ShowCounters(this);
 }
 
 void TForm1::Button2Click(TObject *)
