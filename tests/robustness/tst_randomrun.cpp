@@ -292,5 +292,13 @@ void TestRandomRun::randomActions()
           qPrintable(tally.join(QStringLiteral(", "))));
 }
 
-KALIMBARA_TEST_MAIN(TestRandomRun)
+int main(int argc, char **argv)
+{
+    // A million actions take longer than QtTest allows one test function by default, the more so
+    // under the sanitizers; ctest's own timeout still applies.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "3600000");
+    TestRandomRun test;
+    return Fixture::Run(&test, argc, argv);
+}
 #include "tst_randomrun.moc"
