@@ -1,0 +1,156 @@
+#include "paintlog.h"
+#include "unit1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+// The main window in one process on the offscreen platform: its creation from the definition, one
+// stopwatch tick and one answer press, each with the repaint it causes.
+namespace {
+
+void ResetUnitState()
+{
+    TaskNo = 1;
+    TaskCount = 6;
+    Answered = 0;
+    RightAnswer = 0;
+    DoneCount = 0;
+    ErrorCount = 0;
+    Cnt_s01 = Cnt_se = Cnt_sd = Cnt_me = Cnt_md = Cnt_he = 0;
+}
+
+void CreateMainForm()
+{
+    ResetUnitState();
+    Application->CreateForm(Form1);
+}
+
+void DestroyMainForm()
+{
+    delete Form1;
+    Form1 = nullptr;
+}
+
+// Paints what the last step made dirty, as the event loop would do next.
+void Repaint()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void ShownMainForm()
+{
+    if (!Form1)
+        CreateMainForm();
+    Form1->show();
+    QCoreApplication::processEvents();
+    Repaint();
+}
+
+void BM_CreateForm(benchmark::State &state)
+{
+    DestroyMainForm();
+    for (auto _ : state) {
+        CreateMainForm();
+        benchmark::DoNotOptimize(Form1);
+        state.PauseTiming();
+        DestroyMainForm();
+        state.ResumeTiming();
+    }
+}
+
+// A tick that changes the tenths only, as nine ticks in ten do.
+void BM_TickTypical(benchmark::State &state)
+{
+    ShownMainForm();
+    PaintLog log;
+    for (auto _ : state) {
+        if (Cnt_s01 == 9) {
+            state.PauseTiming();
+            Form1->Button3Click(nullptr);
+            Repaint();
+            state.ResumeTiming();
+        }
+        Form1->Timer1Timer(nullptr);
+        Repaint();
+    }
+    state.counters["paints"] = benchmark::Counter(log.events, benchmark::Counter::kAvgIterations);
+    state.counters["pixels"] =
+        benchmark::Counter(double(log.pixels), benchmark::Counter::kAvgIterations);
+    state.SetLabel(log.painted().toStdString());
+}
+
+// A tick that carries into the seconds: two digits change.
+void BM_TickCarry(benchmark::State &state)
+{
+    ShownMainForm();
+    PaintLog log;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Cnt_s01 = 8;
+        Form1->Timer1Timer(nullptr);
+        Repaint();
+        log.clear();
+        state.ResumeTiming();
+        Form1->Timer1Timer(nullptr);
+        Repaint();
+    }
+    state.counters["paints"] = benchmark::Counter(log.events);
+    state.SetLabel(log.painted().toStdString());
+}
+
+// The right answer to task 1: the indicator turns up in lime and the count of right answers grows.
+void BM_AnswerRight(benchmark::State &state)
+{
+    ShownMainForm();
+    PaintLog log;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Answered = 0;
+        Form1->ind->Hide();
+        Repaint();
+        log.clear();
+        state.ResumeTiming();
+        Form1->k1Click(nullptr);
+        Repaint();
+    }
+    state.counters["paints"] = benchmark::Counter(log.events);
+    state.SetLabel(log.painted().toStdString());
+}
+
+// A wrong answer to task 1, pressed again and again: each press counts one more error.
+void BM_AnswerWrong(benchmark::State &state)
+{
+    ShownMainForm();
+    Answered = 0;
+    PaintLog log;
+    for (auto _ : state) {
+        Form1->k2Click(nullptr);
+        Repaint();
+    }
+    state.counters["paints"] = benchmark::Counter(log.events, benchmark::Counter::kAvgIterations);
+    state.SetLabel(log.painted().toStdString());
+}
+
+} // namespace
+
+BENCHMARK(BM_CreateForm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_TickTypical)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickCarry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnswerRight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnswerWrong)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    Application->Initialize();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DestroyMainForm();
+    return 0;
+}

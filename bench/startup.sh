@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Start-up and memory, side by side: each round starts every program once, in a rotating order,
+# first under the X server this runs in (xcb), then on the offscreen platform (kbruch is a Qt 5
+# program and cannot load the frame hook, so it is measured under xcb only).
+#   startup.sh BUILD_DIR ROUNDS OUT_FILE
+set -euo pipefail
+build=$1
+rounds=$2
+out=$3
+
+firstframe=$build/bench/firstframe
+kalimbara=$build/app/kalimbara
+bare=$build/bench/bare_window
+settle=300
+
+measure() { # platform name command...
+    local platform=$1 name=$2
+    shift 2
+    local line
+    if [ "$platform" = offscreen ]; then
+        line=$(QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$build/bench/plugins" \
+            QT_QPA_GENERIC_PLUGINS=benchframehook \
+            "$firstframe" --hook --settle-ms "$settle" -- "$@" 2>/dev/null) || line=failed
+    else
+        line=$("$firstframe" --settle-ms "$settle" -- "$@" 2>/dev/null) || line=failed
+    fi
+    echo "$platform $name $line" >>"$out"
+}
+
+xcb_programs=(kalimbara bare)
+command -v kbruch >/dev/null && xcb_programs+=(kbruch)
+run_one() { # platform name
+    case $2 in
+    kalimbara) measure "$1" kalimbara "$kalimbara" ;;
+    bare) measure "$1" bare "$bare" ;;
+    kbruch) measure "$1" kbruch kbruch ;;
+    esac
+}
+
+: >"$out"
+# One round first that is not counted: it fills the page cache and the font caches.
+for name in "${xcb_programs[@]}"; do run_one xcb "$name"; done
+: >"$out"
+for ((round = 0; round < rounds; ++round)); do
+    for ((i = 0; i < ${#xcb_programs[@]}; ++i)); do
+        run_one xcb "${xcb_programs[(round + i) % ${#xcb_programs[@]}]}"
+    done
+done
+off_programs=(kalimbara bare)
+for ((round = 0; round < rounds; ++round)); do
+    for ((i = 0; i < 2; ++i)); do
+        run_one offscreen "${off_programs[(round + i) % 2]}"
+    done
+done

@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""Prints the table of figures from the raw results bench/run leaves in its results folder."""
+
+import glob
+import json
+import os
+import platform
+import re
+import statistics
+import subprocess
+import sys
+
+out = sys.argv[1]
+
+
+def fields(line):
+    found = {k: v for k, v in re.findall(r"(\w+)=(\S+)", line)}
+    # The last field may hold a list of names.
+    last = re.search(r"painted=(.*)$", line.strip())
+    if last:
+        found["painted"] = last.group(1)
+    return found
+
+
+def machine():
+    model = "?"
+    with open("/proc/cpuinfo") as cpuinfo:
+        for line in cpuinfo:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    qt = subprocess.run(["sh", "-c", "dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null"],
+                        capture_output=True, text=True).stdout or "?"
+    load = open("/proc/loadavg").read().split()[:3]
+    return (f"{os.cpu_count()} cores ({len(os.sched_getaffinity(0))} usable), {model}, "
+            f"Linux {platform.release()}, Qt {qt}, load average {' '.join(load)}")
+
+
+def verdict(ok):
+    return "met" if ok else "MISSED"
+
+
+rows = []
+
+
+def row(what, value, target="", status=""):
+    rows.append((what, value, target, status))
+
+
+# Start-up and memory.
+runs = {}
+failed = {}
+for line in open(os.path.join(out, "startup.txt")):
+    parts = line.split(None, 2)
+    if len(parts) < 3:
+        continue
+    key = (parts[0], parts[1])
+    if "first_frame_ms" not in parts[2]:
+        failed[key] = failed.get(key, 0) + 1
+        continue
+    f = fields(parts[2])
+    runs.setdefault(key, []).append((float(f["first_frame_ms"]), int(f["peak_rss_kb"])))
+
+
+def median_of(key, index):
+    values = [r[index] for r in runs.get(key, [])]
+    return statistics.median(values) if values else None
+
+
+def count(key):
+    return len(runs.get(key, []))
+
+
+for plat, label in (("xcb", "Xvfb + openbox, xcb"), ("offscreen", "offscreen")):
+    k = median_of((plat, "kalimbara"), 0)
+    b = median_of((plat, "bare"), 0)
+    if k is None or b is None:
+        row(f"Start-up to first frame ({label})", "no figures")
+        continue
+    ratio = k / b
+    target = "ratio <= 1.3" if plat == "xcb" else ""
+    row(f"Start-up to first frame, {label} (median of {count((plat, 'kalimbara'))})",
+        f"kalimbara {k:.1f} ms, bare Qt {b:.1f} ms, ratio {ratio:.2f}", target,
+        verdict(ratio <= 1.3) if plat == "xcb" else "")
+kb = median_of(("xcb", "kbruch"), 0)
+if kb is not None:
+    row(f"Start-up to first frame, kbruch, xcb (median of {count(('xcb', 'kbruch'))})",
+        f"kbruch {kb:.1f} ms, ratio to bare Qt {kb / median_of(('xcb', 'bare'), 0):.2f}")
+
+for plat in ("xcb", "offscreen"):
+    k = median_of((plat, "kalimbara"), 1)
+    b = median_of((plat, "bare"), 1)
+    if k is None or b is None:
+        continue
+    above = (k - b) / 1024
+    row(f"Peak resident memory (VmHWM 0.3 s after first frame), {plat}",
+        f"kalimbara {k / 1024:.1f} MB, bare Qt {b / 1024:.1f} MB, {above:+.1f} MB",
+        "<= +10 MB" if plat == "xcb" else "", verdict(above <= 10) if plat == "xcb" else "")
+kb = median_of(("xcb", "kbruch"), 1)
+if kb is not None:
+    row("Peak resident memory, kbruch, xcb",
+        f"kbruch {kb / 1024:.1f} MB, {(kb - median_of(('xcb', 'bare'), 1)) / 1024:+.1f} MB above bare Qt")
+for key, n in failed.items():
+    row(f"Start-up runs without a frame: {key[0]} {key[1]}", str(n))
+
+# Google Benchmark: medians of the repetitions.
+bench = {}
+try:
+    for b in json.load(open(os.path.join(out, "formbench.json")))["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            bench[b["run_name"].split("/")[0]] = b
+except (OSError, ValueError, KeyError):
+    pass
+
+
+def gb(name):
+    b = bench.get(name)
+    if not b:
+        return None
+    return b
+
+
+b = gb("BM_CreateForm")
+if b:
+    row("Creation of TForm1 with pictures decoded (Google Benchmark, median of 5)",
+        f"{b['real_time']:.2f} ms wall, {b['cpu_time']:.2f} ms CPU on the GUI thread")
+
+# Callgrind: instructions per step.
+steps = {}
+for line in open(os.path.join(out, "opscount.txt")):
+    m = re.match(r"(.+?): (.*)", line.strip())
+    if m:
+        steps[m.group(1)] = fields(m.group(2))
+instructions = {}
+for path in glob.glob(os.path.join(out, "callgrind.out.*")):
+    desc, total = None, None
+    with open(path) as dump:
+        for line in dump:
+            if line.startswith("desc: Trigger: Client Request: "):
+                desc = line.split(": ", 3)[3].strip()
+            elif line.startswith("summary:"):
+                total = int(line.split()[1])
+    if desc and total is not None:
+        instructions[desc] = total
+
+for name, bm, target in (("typical tick", "BM_TickTypical", 50000), ("carry tick", "BM_TickCarry", None),
+                         ("answer press", "BM_AnswerRight", None)):
+    s = steps.get(name, {})
+    n = int(s.get("steps", 0))
+    per_step = instructions.get(name, 0) / n if n else None
+    b = gb(bm)
+    parts = []
+    if b:
+        parts.append(f"{b['cpu_time']:.1f} us CPU")
+    if per_step is not None:
+        parts.append(f"{per_step:,.0f} instructions")
+    if n:
+        parts.append(f"paints per step {int(s["paints"]) / n:.2g}, {int(s["pixels"]) / n:,.0f} px "
+                     f"({s['painted']})")
+    label = {"typical tick": "Stopwatch tick, tenths only (Timer1Timer + repaint)",
+             "carry tick": "Stopwatch tick carrying into the seconds",
+             "answer press": "Answer press, right (k1Click + repaint)"}[name]
+    status = ""
+    if target:
+        ok = per_step is not None and per_step <= target and s.get("painted") == "Img_s_01" \
+            and int(s.get("paints", 0)) == n
+        status = verdict(ok)
+    row(label, ", ".join(parts) or "no figures",
+        "<= 50,000 instructions, only Img_s_01 repainted" if target else "", status)
+b = gb("BM_AnswerWrong")
+if b:
+    row("Answer press, wrong (k2Click + repaint)", f"{b['cpu_time']:.1f} us CPU ({b.get('label', '')})")
+
+# Idle.
+idle = {}
+not_running = False
+for line in open(os.path.join(out, "idle.txt")):
+    if line.startswith("stopwatch_did_not_run"):
+        not_running = True
+        continue
+    parts = line.split(None, 1)
+    if len(parts) == 2:
+        idle[parts[0]] = {k: float(v) for k, v in fields(parts[1]).items()}
+
+
+def idle_delta(program, what):
+    try:
+        return (idle[f"{what}_end"][f"{program}_cpu_ms"] - idle[f"{what}_start"][f"{program}_cpu_ms"],
+                idle[f"{what}_end"][f"{program}_sched_ms"] - idle[f"{what}_start"][f"{program}_sched_ms"])
+    except KeyError:
+        return None
+
+
+for what, label in (("stopped", "stopwatch stopped"), ("running", "stopwatch running")):
+    k = idle_delta("kalimbara", what)
+    b = idle_delta("bare", what)
+    if k and b:
+        note = " (THE STOPWATCH DID NOT RUN)" if what == "running" and not_running else ""
+        row(f"CPU over 10 s under Xvfb, {label}",
+            f"kalimbara {k[0]:.0f} ms (utime+stime; {k[1]:.1f} ms on CPU), "
+            f"bare Qt {b[0]:.0f} ms ({b[1]:.1f} ms){note}")
+
+# Accuracy.
+layout = {}
+try:
+    layout = fields(open(os.path.join(out, "accuracy-layout.txt")).read())
+except OSError:
+    pass
+for name, label in (("plain", "plain"), ("blocked", "GUI thread blocked once for 350 ms"),
+                    ("loaded", f"all cores loaded ({layout.get('busy_loops', '?')} busy loops "
+                               f"on cores {layout.get('loaded_cores', '?')})")):
+    try:
+        f = fields(open(os.path.join(out, f"accuracy-{name}.txt")).read())
+        ticks, coarse, expected = int(f["ticks"]), int(f["coarse_qtimer"]), int(f["expected"])
+    except (OSError, KeyError, ValueError):
+        row(f"Stopwatch, {label}", "no figures")
+        continue
+    row(f"Stopwatch over {expected // 10} s, {label}",
+        f"{ticks} of {expected} ({ticks - expected:+d}); coarse QTimer {coarse} ({coarse - expected:+d})",
+        "within 1 tick of expected", verdict(abs(ticks - expected) <= 1))
+
+print(f"Machine: {machine()}")
+print()
+print("| Figure | Measured | Target |")
+print("|---|---|---|")
+for what, value, target, status in rows:
+    print(f"| {what} | {value} | {target + ': ' + status if target else ''} |")
