@@ -155,7 +155,7 @@ for name, bm, target in (("typical tick", "BM_TickTypical", 50000), ("carry tick
     if per_step is not None:
         parts.append(f"{per_step:,.0f} instructions")
     if n:
-        parts.append(f"paints per step {int(s["paints"]) / n:.2g}, {int(s["pixels"]) / n:,.0f} px "
+        parts.append(f"paints per step {int(s['paints']) / n:.2g}, {int(s['pixels']) / n:,.0f} px "
                      f"({s['painted']})")
     label = {"typical tick": "Stopwatch tick, tenths only (Timer1Timer + repaint)",
              "carry tick": "Stopwatch tick carrying into the seconds",
