@@ -7,7 +7,12 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPalette>
+#include <QResource>
 #include <QtConcurrent/QtConcurrentRun>
+
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#endif
 
 QColor ColorToQColor(TColor color)
 {
@@ -28,14 +33,46 @@ QColor ColorToQColor(TColor color)
 
 namespace Fonts {
 
+#ifdef Q_OS_LINUX
+// Qt finds fonts through fontconfig here. The window uses the carried faces alone, so fontconfig
+// gets an empty configuration before Qt first asks it anything: reading the system's
+// configuration and font caches took longer than building the whole window.
+static void IgnoreSystemFonts()
+{
+    void *fontconfig = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!fontconfig)
+        return;
+    using Create = void *(*)();
+    using SetCurrent = int (*)(void *);
+    const auto create = reinterpret_cast<Create>(dlsym(fontconfig, "FcConfigCreate"));
+    const auto setCurrent = reinterpret_cast<SetCurrent>(dlsym(fontconfig, "FcConfigSetCurrent"));
+    if (create && setCurrent) {
+        if (void *config = create())
+            setCurrent(config);
+    }
+    dlclose(fontconfig);
+}
+#endif
+
 void RegisterStandIns()
 {
     static bool registered = false;
     if (registered)
         return;
+#ifdef Q_OS_LINUX
+    IgnoreSystemFonts();
+#endif
     for (const char *file :
          {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSerif-Regular.ttf"}) {
-        if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
+        // Read where the resource lies, so that neither registering the face nor opening it for
+        // each font copies the file.
+        const QResource resource(QString::fromLatin1(file));
+        const QByteArray data =
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                          resource.size())
+                : resource.uncompressedData();
+        if (QFontDatabase::addApplicationFontFromData(data) < 0)
             qFatal("cannot load the carried font %s", file);
     }
     registered = true;
