@@ -3,6 +3,7 @@
 #include "classes.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QHash>
 #include <QImageReader>
@@ -118,13 +119,26 @@ const QPixmap &TGraphic::pixmap() const
     return pixmap_;
 }
 
-static TGraphicPtr decode(const QString &path)
+static TGraphicPtr decode(const QString &path, int ratio)
 {
     QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull())
         return nullptr;
+    image.setDevicePixelRatio(ratio);
     return std::make_shared<const TGraphic>(reader.format().toUpper(), std::move(image));
+}
+
+QString TPicture::ResourceFor(const QString &path, qreal devicePixelRatio)
+{
+    if (devicePixelRatio < 1.5)
+        return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash)
+        dot = path.size();
+    const QString twin = path.left(dot) + QLatin1String("@2x") + path.mid(dot);
+    return QFile::exists(twin) ? twin : path;
 }
 
 static QHash<QString, QFuture<TGraphicPtr>> &readingLoads()
@@ -136,9 +150,10 @@ static QHash<QString, QFuture<TGraphicPtr>> &readingLoads()
 void TPicture::LoadFromResourceAsync(const QString &path)
 {
     pendingPath_ = path;
-    QFuture<TGraphicPtr> &load = readingLoads()[path];
+    const QString resource = ResourceFor(path, qGuiApp->devicePixelRatio());
+    QFuture<TGraphicPtr> &load = readingLoads()[resource];
     if (!load.isValid())
-        load = QtConcurrent::run(decode, path);
+        load = QtConcurrent::run(decode, resource, resource == path ? 1 : 2);
     pending_ = load;
 }
 

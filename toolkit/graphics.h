@@ -46,7 +46,9 @@ public:
     const QByteArray &format() const { return format_; }
     const QImage &image() const { return image_; }
     const QPixmap &pixmap() const;
-    QSize size() const { return image_.size(); }
+    // In the window's pixels: a picture read from a twice-as-large twin keeps the size of the
+    // original.
+    QSize size() const { return image_.deviceIndependentSize().toSize(); }
     bool isOpaque() const { return !image_.hasAlphaChannel(); }
 
 private:
@@ -63,7 +65,12 @@ class TPicture
 public:
     // Starts decoding a picture of the program's resources on a worker thread, so that a window's
     // pictures decode while its controls are built. The picture is there once Resolve() returns.
+    // On screens of high pixel density it is read from its twice-as-large twin where the program
+    // carries one ("task1@2x.jpg" beside "task1.jpg").
     void LoadFromResourceAsync(const QString &path);
+    // The resource a picture named path is read from at a device pixel ratio: path itself, or its
+    // twin of twice the pixels.
+    static QString ResourceFor(const QString &path, qreal devicePixelRatio);
     // Waits for a pending load; throws EReadError when the picture does not decode.
     void Resolve();
     // Pictures of one definition that name the same resource share one decoding; a definition

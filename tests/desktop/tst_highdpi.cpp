@@ -1,0 +1,210 @@
+#include "formfixture.h"
+
+#include <QScreen>
+
+// The window at the device pixel ratio the test was started with (QT_SCALE_FACTOR): the layout
+// stays in the window's pixels, and at a ratio of 2 the pictures come from their twins of twice
+// the pixels.
+class TestHighDpi : public QObject
+{
+    Q_OBJECT
+
+private:
+    static int pictureRatio() { return qApp->devicePixelRatio() >= 1.5 ? 2 : 1; }
+    static QWidget *control(const QString &name) { return Form1->findChild<QWidget *>(name); }
+
+private slots:
+    void init() { Fixture::CreateMainForm(); }
+    void cleanup()
+    {
+        Fixture::DestroyMainForm();
+        QCOMPARE(Fixture::TakeErrors(), QStringList());
+    }
+
+    void runsAtTheRatioItWasStartedWith();
+    void resourceFor_data();
+    void resourceFor();
+    void pictures_data();
+    void pictures();
+    void layoutInTheWindowsPixels_data();
+    void layoutInTheWindowsPixels();
+    void pictureSizeFollowsTheTask();
+    void grabDrawsThePicturesPixelForPixel();
+    void centredOn_data();
+    void centredOn();
+    void opensAtZeroWhereTheScreenIsTooSmall();
+};
+
+void TestHighDpi::runsAtTheRatioItWasStartedWith()
+{
+    QCOMPARE(qApp->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+}
+
+void TestHighDpi::resourceFor_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QString>("resource");
+
+    QTest::newRow("task at 1") << ":/pictures/task1.jpg" << 1.0 << ":/pictures/task1.jpg";
+    QTest::newRow("task at 1.25") << ":/pictures/task1.jpg" << 1.25 << ":/pictures/task1.jpg";
+    QTest::newRow("task at 1.5") << ":/pictures/task1.jpg" << 1.5 << ":/pictures/task1@2x.jpg";
+    QTest::newRow("task at 2") << ":/pictures/task6.jpg" << 2.0 << ":/pictures/task6@2x.jpg";
+    QTest::newRow("digit at 3") << ":/pictures/digit7.gif" << 3.0 << ":/pictures/digit7@2x.gif";
+    QTest::newRow("owl at 2") << ":/pictures/owl.gif" << 2.0 << ":/pictures/owl@2x.gif";
+    QTest::newRow("no twin") << ":/fonts/LiberationSans-Regular.ttf" << 2.0
+                             << ":/fonts/LiberationSans-Regular.ttf";
+    QTest::newRow("no extension") << ":/MAINICON" << 2.0 << ":/MAINICON";
+}
+
+void TestHighDpi::resourceFor()
+{
+    QFETCH(QString, path);
+    QFETCH(qreal, ratio);
+    QFETCH(QString, resource);
+
+    QCOMPARE(TPicture::ResourceFor(path, ratio), resource);
+}
+
+void TestHighDpi::pictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("autoSize");
+
+    QTest::newRow("Img_zad") << "Img_zad" << QSize(730, 198) << true;
+    QTest::newRow("Img_z3") << "Img_z3" << QSize(730, 247) << false;
+    QTest::newRow("Img_z10") << "Img_z10" << QSize(730, 219) << false;
+    QTest::newRow("Img_7") << "Img_7" << QSize(26, 40) << true;
+    QTest::newRow("Img_he") << "Img_he" << QSize(26, 40) << true;
+    QTest::newRow("Img_s_01") << "Img_s_01" << QSize(26, 40) << true;
+    QTest::newRow("Image1") << "Image1" << QSize(67, 78) << true;
+}
+
+// A picture has its size in the window's pixels and the screen's pixels in its image.
+void TestHighDpi::pictures()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(bool, autoSize);
+
+    auto *image = dynamic_cast<TImage *>(control(name));
+    QVERIFY(image);
+    const TGraphicPtr &graphic = image->Picture()->Graphic();
+    QVERIFY(graphic);
+    QCOMPARE(graphic->size(), size);
+    QCOMPARE(graphic->image().size(), size * pictureRatio());
+    QCOMPARE(graphic->image().devicePixelRatio(), qreal(pictureRatio()));
+    QCOMPARE(graphic->pixmap().devicePixelRatio(), qreal(pictureRatio()));
+    QCOMPARE(image->Picture()->Width(), size.width());
+    QCOMPARE(image->Picture()->Height(), size.height());
+    if (autoSize)
+        QCOMPARE(image->size(), size);
+}
+
+void TestHighDpi::layoutInTheWindowsPixels_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("Form1") << "Form1" << QRect(0, 0, 1004, 542);
+    QTest::newRow("Shp_z") << "Shp_z" << QRect(16, 40, 740, 208);
+    QTest::newRow("Img_zad") << "Img_zad" << QRect(21, 45, 730, 198);
+    QTest::newRow("Image1") << "Image1" << QRect(912, 256, 67, 78);
+    QTest::newRow("GroupBox2") << "GroupBox2" << QRect(760, 30, 231, 73);
+    QTest::newRow("GB1") << "GB1" << QRect(16, 398, 740, 129);
+    QTest::newRow("k1") << "k1" << QRect(292, 20, 28, 28);
+    QTest::newRow("k4") << "k4" << QRect(408, 20, 28, 28);
+    QTest::newRow("Btn_zd") << "Btn_zd" << QRect(606, 20, 118, 26);
+    QTest::newRow("GroupBox1") << "GroupBox1" << QRect(760, 398, 231, 129);
+    QTest::newRow("Shape2") << "Shape2" << QRect(8, 22, 215, 70);
+    QTest::newRow("Img_he") << "Img_he" << QRect(16, 42, 26, 40);
+    QTest::newRow("Img_s_01") << "Img_s_01" << QRect(185, 42, 26, 40);
+    QTest::newRow("Button3") << "Button3" << QRect(158, 94, 65, 25);
+}
+
+void TestHighDpi::layoutInTheWindowsPixels()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+
+    QWidget *widget = name == QLatin1String("Form1") ? Form1 : control(name);
+    QVERIFY(widget);
+    if (widget == Form1)
+        QCOMPARE(widget->size(), geometry.size());
+    else
+        QCOMPARE(widget->geometry(), geometry);
+}
+
+void TestHighDpi::pictureSizeFollowsTheTask()
+{
+    for (const char *name : {"k1", "Btn_zd", "k2", "Btn_zd"})
+        Form1->findChild<QAbstractButton *>(name)->click();
+    QCOMPARE(control("Img_zad")->geometry(), QRect(21, 45, 730, 247));
+    QCOMPARE(control("Shp_z")->height(), 257);
+}
+
+// The window's grab has the screen's pixels, and the pictures' pixels are in it one for one.
+// KALIMBARA_GRAB=<file.png> keeps the grab for a look.
+void TestHighDpi::grabDrawsThePicturesPixelForPixel()
+{
+    const int ratio = pictureRatio();
+    const QPixmap shot = Form1->grab();
+    if (qEnvironmentVariableIsSet("KALIMBARA_GRAB"))
+        shot.save(qEnvironmentVariable("KALIMBARA_GRAB"));
+    QCOMPARE(shot.devicePixelRatio(), qreal(ratio));
+    QCOMPARE(shot.size(), QSize(1004, 542) * ratio);
+
+    const QImage screen = shot.toImage().convertToFormat(QImage::Format_RGB32);
+    for (const char *name : {"Img_zad", "Img_he", "Img_s_01"}) {
+        auto *image = dynamic_cast<TImage *>(control(name));
+        QVERIFY(image);
+        const QImage picture =
+            image->Picture()->Graphic()->image().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = image->mapTo(Form1, QPoint()) * ratio;
+        QVERIFY2(screen.copy(QRect(at, picture.size())) == picture, name);
+    }
+}
+
+void TestHighDpi::centredOn_data()
+{
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("place");
+
+    const QSize window(1010, 566);
+    QTest::newRow("fits") << QRect(0, 0, 1920, 1080) << window << QPoint(455, 257);
+    QTest::newRow("too narrow") << QRect(0, 0, 800, 1080) << window << QPoint(0, 257);
+    QTest::newRow("too low") << QRect(0, 0, 1920, 500) << window << QPoint(455, 0);
+    QTest::newRow("800 x 600 at 2") << QRect(0, 0, 400, 300) << window << QPoint(0, 0);
+    QTest::newRow("left of the primary")
+        << QRect(-1280, 0, 3200, 1080) << window << QPoint(-185, 257);
+    QTest::newRow("offset, too small") << QRect(100, 50, 400, 300) << window << QPoint(100, 50);
+}
+
+void TestHighDpi::centredOn()
+{
+    QFETCH(QRect, desktop);
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, place);
+
+    QCOMPARE(TForm::CentredOn(desktop, outer), place);
+}
+
+// Scaled, the window may not fit the screen; it still opens with its left and top edges on it.
+void TestHighDpi::opensAtZeroWhereTheScreenIsTooSmall()
+{
+    Fixture::ShowMainForm();
+    const QRect desktop = Form1->screen()->virtualGeometry();
+    const QRect frame = Form1->frameGeometry();
+    QCOMPARE(frame.topLeft(), TForm::CentredOn(desktop, frame.size()));
+    QVERIFY(frame.left() >= desktop.left());
+    QVERIFY(frame.top() >= desktop.top());
+    if (frame.width() > desktop.width())
+        QCOMPARE(frame.left(), desktop.left());
+    if (frame.height() > desktop.height())
+        QCOMPARE(frame.top(), desktop.top());
+}
+
+KALIMBARA_TEST_MAIN(TestHighDpi)
+#include "tst_highdpi.moc"
