@@ -1,0 +1,366 @@
+#include "formfixture.h"
+#include "tasktexts.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QSet>
+
+// What a screen reader reads of the main window, asked for through Qt's accessibility interfaces
+// the way assistive technology asks: the window first, then its controls.
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QWidget *control(const char *name) { return Form1->findChild<QWidget *>(name); }
+    static QAccessibleInterface *accessible(const char *name)
+    {
+        QWidget *widget = control(name);
+        return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    }
+    static QString text(const char *name, QAccessible::Text kind = QAccessible::Name)
+    {
+        QAccessibleInterface *interface = accessible(name);
+        return interface ? interface->text(kind) : QStringLiteral("(no control %1)").arg(name);
+    }
+    static void press(const QString &name)
+    {
+        auto *button = Form1->findChild<QAbstractButton *>(name);
+        QVERIFY2(button, qPrintable(name));
+        button->click();
+    }
+    static void pressAll(const QString &presses)
+    {
+        for (const QString &name : presses.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            press(name);
+    }
+    // Assistive technology starts at the window.
+    static QAccessibleInterface *window() { return QAccessible::queryAccessibleInterface(Form1); }
+    static QString answers(int task)
+    {
+        QStringList numbered;
+        const QStringList list = TaskTextOf(task).answers;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            numbered << QStringLiteral("%1) %2").arg(i + 1).arg(list[i]);
+        return QStringLiteral("Ответы: ") + numbered.join(QStringLiteral("; ")) + QLatin1Char('.');
+    }
+    static QString taskOutcome(int task)
+    {
+        return QStringLiteral("Задание  %1. ").arg(task) + TaskTextOf(task).question +
+               QLatin1Char(' ') + answers(task);
+    }
+    static void dump(QAccessibleInterface *node, int depth, QStringList &lines,
+                     QList<QAccessibleInterface *> &nodes)
+    {
+        nodes << node;
+        QString line = QString(depth * 2, QLatin1Char(' ')) + node->object()->objectName() +
+                       QStringLiteral(" [%1] ").arg(int(node->role()), 0, 16) +
+                       node->text(QAccessible::Name);
+        if (!node->text(QAccessible::Description).isEmpty())
+            line += QStringLiteral(" | ") + node->text(QAccessible::Description);
+        if (!node->text(QAccessible::Value).isEmpty())
+            line += QStringLiteral(" = ") + node->text(QAccessible::Value);
+        lines << line;
+        for (int i = 0; i < node->childCount(); ++i)
+            dump(node->child(i), depth + 1, lines, nodes);
+    }
+
+private slots:
+    void init() { Fixture::CreateMainForm(); }
+    void cleanup()
+    {
+        Fixture::DestroyMainForm();
+        QCOMPARE(Fixture::TakeErrors(), QStringList());
+    }
+
+    void everyControlHasAName();
+    void names_data();
+    void names();
+    void taskTexts_data();
+    void taskTexts();
+    void taskPictureReadsTheTaskOnShow();
+    void markReadsRightOrWrong_data();
+    void markReadsRightOrWrong();
+    void countersReadTheirValues();
+    void stopwatchReadsOneTime_data();
+    void stopwatchReadsOneTime();
+    void outcomeReachesTheFocusedButton_data();
+    void outcomeReachesTheFocusedButton();
+    void controlsReadBeforeTheWindowIsAskedFor();
+};
+
+void TestAccessibility::everyControlHasAName()
+{
+    QStringList lines;
+    QList<QAccessibleInterface *> nodes;
+    dump(window(), 0, lines, nodes);
+    qInfo().noquote() << "\n" + lines.join(QLatin1Char('\n'));
+
+    QSet<QObject *> inTree;
+    for (QAccessibleInterface *node : nodes) {
+        inTree << node->object();
+        QVERIFY2(!node->text(QAccessible::Name).isEmpty(),
+                 qPrintable(node->object()->objectName()));
+    }
+    for (QWidget *widget : Form1->findChildren<QWidget *>())
+        QVERIFY2(inTree.contains(widget), qPrintable(widget->objectName()));
+}
+
+void TestAccessibility::names_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("description");
+
+    auto row = [](const char *name, QAccessible::Role role, const QString &accessibleName,
+                  const QString &description = QString()) {
+        QTest::newRow(name) << QString::fromLatin1(name) << int(role) << accessibleName
+                            << description;
+    };
+    const QString outcome = taskOutcome(1);
+    row("Form1", QAccessible::Window, "КАЛИМБАРА", "Сравнение обыкновенных дробей: шесть заданий");
+    row("L_tema", QAccessible::StaticText, "Тальвента");
+    row("Lbl_zad", QAccessible::StaticText, "Задание  1");
+    row("Img_zad", QAccessible::Graphic, TaskTextOf(1).question, answers(1));
+    row("Shp_z", QAccessible::Client, "Рамка задания");
+    row("Image1", QAccessible::Graphic, "Сова");
+    row("Button1", QAccessible::Button, "Начало", "Клавиша Tab ведёт к кнопкам ответов");
+    row("GroupBox2", QAccessible::Grouping, "задания");
+    row("Lbl_nz", QAccessible::StaticText, "1", "Номер задания");
+    row("GroupBox4", QAccessible::Grouping, "выполнено");
+    row("Lbl_np", QAccessible::StaticText, "0", "Число верных ответов");
+    row("GroupBox3", QAccessible::Grouping, "ошибки");
+    row("Lbl_nn", QAccessible::StaticText, "0", "Число ошибок");
+    row("GB1", QAccessible::Grouping, "выбор ответа", outcome);
+    row("k1", QAccessible::Button, "Ответ 1", outcome);
+    row("k2", QAccessible::Button, "Ответ 2", outcome);
+    row("k3", QAccessible::Button, "Ответ 3", outcome);
+    row("k4", QAccessible::Button, "Ответ 4", outcome);
+    row("ind", QAccessible::StaticText, "Отметка ответа");
+    row("L_ver", QAccessible::StaticText, "Сообщения нет", "Сообщение о последнем ответе");
+    row("Btn_zd", QAccessible::Button, "Далее: следующее задание", outcome);
+    row("Btn_2", QAccessible::Button, "Повторить: задания сначала", outcome);
+    row("Button2", QAccessible::Button, "Закрыть программу");
+    row("GroupBox1", QAccessible::Grouping, "секундомер");
+    row("Shape2", QAccessible::StaticText, "0 часов 0 минут 0,0 секунды",
+        "Часы, минуты, секунды и десятые доли секунды");
+    row("Img_he", QAccessible::Graphic, "0", "Часы");
+    row("Img_md", QAccessible::Graphic, "0", "Десятки минут");
+    row("Img_me", QAccessible::Graphic, "0", "Минуты");
+    row("Img_sd", QAccessible::Graphic, "0", "Десятки секунд");
+    row("Img_se", QAccessible::Graphic, "0", "Секунды");
+    row("Img_s_01", QAccessible::Graphic, "0", "Десятые доли секунды");
+    row("SpeedButton1", QAccessible::Button, "Старт секундомера");
+    row("SpeedButton2", QAccessible::Button, "Пауза секундомера");
+    row("Button3", QAccessible::Button, "Сброс секундомера");
+    for (int n = 0; n < 10; ++n) {
+        const QByteArray holder = "Img_" + QByteArray::number(n);
+        row(holder.constData(), QAccessible::Graphic, QString::number(n));
+    }
+}
+
+void TestAccessibility::names()
+{
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QString, accessibleName);
+    QFETCH(QString, description);
+
+    window();
+    QAccessibleInterface *interface = accessible(name.toLatin1().constData());
+    if (name == QLatin1String("Form1"))
+        interface = QAccessible::queryAccessibleInterface(Form1);
+    QVERIFY(interface);
+    QCOMPARE(int(interface->role()), role);
+    QCOMPARE(interface->text(QAccessible::Name), accessibleName);
+    QCOMPARE(interface->text(QAccessible::Description), description);
+}
+
+void TestAccessibility::taskTexts_data()
+{
+    QTest::addColumn<int>("task");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<int>("answerCount");
+    QTest::addColumn<QString>("rightAnswer");
+
+    QTest::newRow("1") << 1 << "семь девятых меньше единицы" << 2 << "да";
+    QTest::newRow("2") << 2 << "пять четвёртых меньше единицы" << 2 << "нет";
+    QTest::newRow("3") << 3 << "одиннадцать четырнадцатых, пропуск, десять четырнадцатых" << 3
+                       << "больше";
+    QTest::newRow("4") << 4 << "двадцать сорок первых, пропуск, двадцать семь сорок первых" << 3
+                       << "меньше";
+    QTest::newRow("5") << 5 << "пять восьмых, пропуск, пять восьмых" << 3 << "равно";
+    QTest::newRow("6") << 6 << "пятьдесят шесть семидесятых, пятьдесят две семидесятых" << 4
+                       << "сорок восемь семидесятых";
+    QTest::newRow("7") << 7 << "числитель на 12 меньше знаменателя" << 2 << "да";
+    QTest::newRow("8") << 8 << "между дробями одна седьмая и пять седьмых" << 4 << "три";
+    QTest::newRow("9") << 9 << "шесть пятых часа" << 4 << "72 минуты";
+    QTest::newRow("10") << 10 << "семь десятых тонны" << 4 << "700 килограммов";
+}
+
+// The text of each task agrees with its holder in the task set: the holder reads it, and the
+// holder's Tag names the answer that is right.
+void TestAccessibility::taskTexts()
+{
+    QFETCH(int, task);
+    QFETCH(QString, says);
+    QFETCH(int, answerCount);
+    QFETCH(QString, rightAnswer);
+
+    const TaskText taskText = TaskTextOf(task);
+    QVERIFY2(taskText.question.contains(says, Qt::CaseInsensitive), qPrintable(taskText.question));
+    QCOMPARE(taskText.answers.size(), answerCount);
+    const QByteArray holder = "Img_z" + QByteArray::number(task);
+    auto *holderControl = AsControl(control(holder.constData()));
+    QVERIFY(holderControl);
+    QCOMPARE(taskText.answers.value(holderControl->Tag() - 1), rightAnswer);
+
+    window();
+    QCOMPARE(text(holder.constData()), taskText.question);
+    QCOMPARE(text(holder.constData(), QAccessible::Description), answers(task));
+}
+
+// A whole pass with the right answers 1, 2, 2, 1, 3, 3 and "далее" between, then "повторить".
+void TestAccessibility::taskPictureReadsTheTaskOnShow()
+{
+    window();
+    const char *const right[] = {"k1", "k2", "k2", "k1", "k3", "k3"};
+    for (int task = 1; task <= 6; ++task) {
+        QCOMPARE(text("Img_zad"), TaskTextOf(task).question);
+        QCOMPARE(text("Img_zad", QAccessible::Description), answers(task));
+        press(QLatin1String(right[task - 1]));
+        if (task < 6) {
+            press(QStringLiteral("Btn_zd"));
+            QCOMPARE(text("Btn_zd", QAccessible::Description), taskOutcome(task + 1));
+        }
+    }
+    QCOMPARE(text("Img_zad"), TaskTextOf(6).question);
+    press(QStringLiteral("Btn_2"));
+    QCOMPARE(text("Img_zad"), TaskTextOf(1).question);
+    QCOMPARE(text("Btn_2", QAccessible::Description), taskOutcome(1));
+}
+
+void TestAccessibility::markReadsRightOrWrong_data()
+{
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("before an answer") << ""
+                                      << "Отметка ответа" << false;
+    QTest::newRow("wrong") << "k3"
+                           << "Ответ 3: неверно" << true;
+    QTest::newRow("right") << "k1"
+                           << "Ответ 1: верно" << true;
+    QTest::newRow("wrong, then right") << "k4,k1"
+                                       << "Ответ 1: верно" << true;
+    QTest::newRow("next task") << "k1,Btn_zd"
+                               << "Отметка ответа" << false;
+    QTest::newRow("wrong on task 2") << "k1,Btn_zd,k1"
+                                     << "Ответ 1: неверно" << true;
+}
+
+void TestAccessibility::markReadsRightOrWrong()
+{
+    QFETCH(QString, presses);
+    QFETCH(QString, mark);
+    QFETCH(bool, shown);
+
+    Fixture::ShowMainForm();
+    pressAll(presses);
+    QCOMPARE(text("ind"), mark);
+    QCOMPARE(bool(accessible("ind")->state().invisible), !shown);
+}
+
+void TestAccessibility::countersReadTheirValues()
+{
+    window();
+    pressAll(QStringLiteral("k2,k3,k1,Btn_zd,k4"));
+    QCOMPARE(text("Lbl_nz"), QStringLiteral("2"));
+    QCOMPARE(text("Lbl_np"), QStringLiteral("1"));
+    QCOMPARE(text("Lbl_nn"), QStringLiteral("3"));
+    QCOMPARE(text("Lbl_nn", QAccessible::Description), QStringLiteral("Число ошибок"));
+}
+
+void TestAccessibility::stopwatchReadsOneTime_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("start") << 0 << "0 часов 0 минут 0,0 секунды"
+                           << "0.00.00.0";
+    QTest::newRow("a tenth") << 1 << "0 часов 0 минут 0,1 секунды"
+                             << "0.00.00.1";
+    QTest::newRow("a minute") << 615 << "0 часов 1 минута 1,5 секунды"
+                              << "0.01.01.5";
+    QTest::newRow("22 minutes") << 13230 << "0 часов 22 минуты 3,0 секунды"
+                                << "0.22.03.0";
+    QTest::newRow("an hour") << 43199 << "1 час 11 минут 59,9 секунды"
+                             << "1.11.59.9";
+    QTest::newRow("5 hours") << 207123 << "5 часов 45 минут 12,3 секунды"
+                             << "5.45.12.3";
+}
+
+void TestAccessibility::stopwatchReadsOneTime()
+{
+    QFETCH(int, ticks);
+    QFETCH(QString, spoken);
+    QFETCH(QString, shown);
+
+    window();
+    for (int i = 0; i < ticks; ++i)
+        Form1->Timer1Timer(Form1->Timer1);
+    QCOMPARE(text("Shape2"), spoken);
+    QCOMPARE(text("Shape2", QAccessible::Value), shown);
+    // Each digit image reads its own digit.
+    const QString digits = QString(shown).remove(QLatin1Char('.'));
+    const char *const images[] = {"Img_he", "Img_md", "Img_me", "Img_sd", "Img_se", "Img_s_01"};
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(text(images[i]), QString(digits[i]));
+}
+
+void TestAccessibility::outcomeReachesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("wrong") << "k2"
+                           << "неверно";
+    QTest::newRow("right") << "k1"
+                           << "Ответ 1: верно";
+    QTest::newRow("next before an answer") << "Btn_zd"
+                                           << "не выполнено";
+    QTest::newRow("wrong, then right") << "k2,k1"
+                                       << "Ответ 1: верно";
+    QTest::newRow("next task") << "k1,Btn_zd" << taskOutcome(2);
+    QTest::newRow("wrong on task 2") << "k1,Btn_zd,k1"
+                                     << "неверно";
+}
+
+// After a press the pressed button, which has the focus, and every other control of the answer
+// group describe what came of it.
+void TestAccessibility::outcomeReachesTheFocusedButton()
+{
+    QFETCH(QString, presses);
+    QFETCH(QString, outcome);
+
+    window();
+    pressAll(presses);
+    for (const char *name : {"GB1", "k1", "k2", "k3", "k4", "Btn_zd", "Btn_2"})
+        QCOMPARE(text(name, QAccessible::Description), outcome);
+}
+
+// Assistive technology may ask for a control before it asks for the window: the control reads
+// as the window makes it read all the same.
+void TestAccessibility::controlsReadBeforeTheWindowIsAskedFor()
+{
+    QCOMPARE(text("L_ver"), QStringLiteral("Сообщения нет"));
+    QCOMPARE(text("Img_zad"), TaskTextOf(1).question);
+    QCOMPARE(text("ind"), QStringLiteral("Отметка ответа"));
+    QCOMPARE(int(accessible("ind")->role()), int(QAccessible::StaticText));
+}
+
+KALIMBARA_TEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
