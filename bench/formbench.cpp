@@ -35,7 +35,7 @@ void DestroyMainForm()
 // Paints what the last step made dirty, as the event loop would do next.
 void Repaint()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents();
 }
 
 void ShownMainForm()

@@ -14,7 +14,7 @@ constexpr int Steps = 100;
 
 void Repaint()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents();
 }
 
 PaintLog *paintLog = nullptr;

@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 // Where the start-up of the program goes: the steps of app/main.cpp, one by one, each with the
@@ -65,29 +66,41 @@ protected:
 
 int main(int argc, char *argv[])
 {
+    // With --bare, the yardstick's steps instead: an empty window of the same size.
+    const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
     const double before = sinceProcessStartMs();
     Steps steps;
-    std::printf("start-up steps (QT_QPA_PLATFORM=%s)\n", qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("start-up steps%s (QT_QPA_PLATFORM=%s)\n", bare ? " of the bare window" : "",
+                qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("  %-44s %7.2f ms (clock-tick resolution)\n", "process start to main()", before);
     TApplication application(argc, argv);
     steps.step("application object (platform plugin)");
-    Application->Initialize();
-    steps.step("Initialize (style, carried fonts, icon)");
-    Form1 = new TForm1;
-    steps.step("TForm1 read from its definition");
-    Form1->Loaded();
-    steps.step("Loaded (bindings, pictures waited for)");
-    Form1->DoCreate();
-    steps.step("FormCreate");
+    QWidget *window = nullptr;
+    if (bare) {
+        window = new QWidget;
+        window->setFixedSize(1004, 542);
+        steps.step("empty window");
+    } else {
+        Application->Initialize();
+        steps.step("Initialize (style, carried fonts, icon)");
+        Form1 = new TForm1;
+        steps.step("TForm1 read from its definition");
+        Form1->Loaded();
+        steps.step("Loaded (bindings, pictures waited for)");
+        Form1->DoCreate();
+        steps.step("FormCreate");
+        window = Form1;
+    }
     FirstPaint firstPaint;
     QCoreApplication::instance()->installEventFilter(&firstPaint);
-    Form1->show();
+    window->show();
     steps.step("show");
     while (!firstPaint.painted)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     steps.step("until the first paint has been handled");
     std::printf("  %-44s %7.2f ms\n", "main() to first frame", steps.totalMs());
-    delete Form1;
+    delete window;
+    Form1 = nullptr;
     return 0;
 }

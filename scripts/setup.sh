@@ -12,6 +12,7 @@ kalimbara_packages=(
 )
 kalimbara_test_packages=(
     xvfb xauth openbox xdotool x11-utils
+    desktop-file-utils appstream
 )
 
 kalimbara_install() {
