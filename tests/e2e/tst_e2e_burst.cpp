@@ -133,6 +133,22 @@ QPoint slowly(Button button, qsizetype n)
     return centreOf(button) + (n % 2 == 0 ? QPoint(3, 1) : QPoint(-3, -1));
 }
 
+// The window is centred again once the window manager has framed it, which on a busy machine
+// comes after it has been shown: wait until it stays where it is.
+bool settlesInPlace(const ProgramDriver &program)
+{
+    QRect last = program.clientGeometry();
+    for (int still = 0, attempt = 0; attempt < 100; ++attempt) {
+        QTest::qWait(50);
+        const QRect now = program.clientGeometry();
+        still = now == last ? still + 1 : 0;
+        if (still == 4)
+            return true;
+        last = now;
+    }
+    return false;
+}
+
 QString describe(const Quiz &quiz)
 {
     const char *const messages[] = {"none", "неверно", "не выполнено"};
@@ -211,14 +227,19 @@ void TestE2EBurst::burstOfClicksIsCountedInFull()
 
     auto program = std::make_unique<ProgramDriver>();
     QVERIFY(program->start());
-    const QPoint origin = program->clientGeometry().topLeft();
+    QVERIFY(settlesInPlace(*program));
+    const QString window = ProgramDriver::xdotool(
+        {"search", "--onlyvisible", "--name", QStringLiteral("^КАЛИМБАРА$")});
+    QVERIFY(!window.isEmpty() && !window.contains(QLatin1Char('\n')));
     QStringList clicks;
     for (Button button : burst) {
-        const QPoint at = origin + centreOf(button);
+        const QPoint at = centreOf(button);
         // A hundred clicks a second, far beyond any pupil: xdotool's own pause after a click is a
         // tenth of a second. With no pause at all the X server gives a whole run of clicks one
         // time stamp, and they no longer reach the buttons they were made on.
-        clicks << "mousemove" << QString::number(at.x()) << QString::number(at.y()) << "click"
+        clicks << "mousemove"
+               << "--window" << window << QString::number(at.x()) << QString::number(at.y())
+               << "click"
                << "--delay"
                << "0"
                << "1"
@@ -245,12 +266,14 @@ void TestE2EBurst::burstOfClicksIsCountedInFull()
     const QList<Button> path = pathTo(quiz);
     auto reference = std::make_unique<ProgramDriver>();
     QVERIFY(reference->start());
+    QVERIFY(settlesInPlace(*reference));
     for (qsizetype n = 0; n < path.size(); ++n)
         reference->click(slowly(path[n], n));
     const QImage expected = reference->grab();
 
     const QStringList differing = differingAreas(shot, expected);
     if (!differing.isEmpty()) {
+        saveForInspection(afterBurst, QStringLiteral("burst-clicked.png"));
         saveForInspection(shot, QStringLiteral("burst.png"));
         saveForInspection(expected, QStringLiteral("burst-expected.png"));
     }

@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <chrono>
 
 // A long run of random presses, keys and ticks on the real window: after every action the task
@@ -77,6 +78,8 @@ struct Stopwatch
     int tenths = 0;
     bool running = false;
 
+    int limitsReached = 0;
+
     void tick()
     {
         if (!running)
@@ -84,6 +87,7 @@ struct Stopwatch
         if (++tenths == TenHours) {
             tenths = 0;
             running = false;
+            ++limitsReached;
         }
     }
     void reset()
@@ -179,16 +183,17 @@ void pressed(QWidget *button, Stopwatch &stopwatch)
         stopwatch.reset();
 }
 
-// How many intervals one "tick" action lets pass: mostly one, now and then long enough to carry
-// into the minutes and the hours, and to reach the ten-hour limit.
-int intervalsFor(QRandomGenerator &random)
+// How many intervals one "tick" action lets pass: mostly one, now and then enough to carry into
+// the minutes, and rarely enough to bring a running stopwatch to within a few tenths of its
+// ten-hour limit or just past it.
+int intervalsFor(QRandomGenerator &random, const Stopwatch &stopwatch)
 {
-    const int roll = random.bounded(1000);
-    if (roll < 990)
+    const int roll = random.bounded(10000);
+    if (roll < 9900)
         return 1;
-    if (roll < 999)
-        return 1 + random.bounded(6000);
-    return 1 + random.bounded(TenHours);
+    if (roll < 9990)
+        return 1 + random.bounded(600);
+    return std::max(1, TenHours - stopwatch.tenths - 3 + random.bounded(7));
 }
 
 qint64 envNumber(const char *name, qint64 otherwise)
@@ -248,7 +253,7 @@ void TestRandomRun::randomActions()
             stopwatch.reset();
             break;
         case Tick:
-            for (int n = intervalsFor(random); n > 0; --n) {
+            for (int n = intervalsFor(random, stopwatch); n > 0; --n) {
                 FakeTimerSource::advance(Tenth);
                 stopwatch.tick();
                 ++ticks;
@@ -288,8 +293,15 @@ void TestRandomRun::randomActions()
         tally << QStringLiteral("%1 %2")
                      .arg(QString::fromUtf8(actionNames[action]))
                      .arg(counted[action]);
-    qInfo("%lld actions, %lld ticks, %lld passes started again: %s", actions, ticks, passes,
+    qInfo("%lld actions, %lld ticks, %lld passes started again, the ten-hour limit reached %d "
+          "times: %s",
+          actions, ticks, passes, stopwatch.limitsReached,
           qPrintable(tally.join(QStringLiteral(", "))));
+    // A full run that never ended a pass or reached the limit has not tried what comes then.
+    if (actions >= 1000000) {
+        QVERIFY(passes > 0);
+        QVERIFY(stopwatch.limitsReached > 0);
+    }
 }
 
 int main(int argc, char **argv)
