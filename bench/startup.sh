@@ -52,3 +52,10 @@ for ((round = 0; round < rounds; ++round)); do
         run_one offscreen "${off_programs[(round + i) % 2]}"
     done
 done
+
+# Where the time goes: the steps of the start-up timed inside the process, under xcb.
+: >"$out.steps"
+for ((round = 0; round < rounds; ++round)); do
+    "$build/bench/startupphases" 2>/dev/null | sed 's/^/kalimbara /' >>"$out.steps"
+    "$build/bench/startupphases" --bare 2>/dev/null | sed 's/^/bare /' >>"$out.steps"
+done

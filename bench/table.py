@@ -219,9 +219,38 @@ for name, label in (("plain", "plain"), ("blocked", "GUI thread blocked once for
         f"{ticks} of {expected} ({ticks - expected:+d}); coarse QTimer {coarse} ({coarse - expected:+d})",
         "within 1 tick of expected", verdict(abs(ticks - expected) <= 1))
 
+# The start-up steps inside the process.
+step_rows = []
+steps_path = os.path.join(out, "startup.txt.steps")
+if os.path.exists(steps_path):
+    timed = {}
+    order = []
+    for line in open(steps_path):
+        m = re.match(r"(\w+)\s+(\S.*?)\s+([\d.]+) ms", line)
+        if not m or m.group(2).startswith("process start"):
+            continue
+        key = (m.group(1), m.group(2))
+        if m.group(2) not in order:
+            order.append(m.group(2))
+        timed.setdefault(key, []).append(float(m.group(3)))
+    for name in order:
+        k = timed.get(("kalimbara", name))
+        b = timed.get(("bare", name))
+        step_rows.append((name, f"{statistics.median(k):.2f}" if k else "",
+                          f"{statistics.median(b):.2f}" if b else ""))
+
 print(f"Machine: {machine()}")
 print()
 print("| Figure | Measured | Target |")
 print("|---|---|---|")
 for what, value, target, status in rows:
     print(f"| {what} | {value} | {target + ': ' + status if target else ''} |")
+
+if step_rows:
+    print()
+    print("Start-up steps inside the process, xcb, medians in ms (bench/startupphases):")
+    print()
+    print("| Step | kalimbara | bare Qt |")
+    print("|---|---|---|")
+    for name, k, b in step_rows:
+        print(f"| {name} | {k} | {b} |")
