@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Start-up and memory, side by side: each round starts every program once, in a rotating order,
-# first under the X server this runs in (xcb), then on the offscreen platform (kbruch is a Qt 5
-# program and cannot load the frame hook, so it is measured under xcb only).
+# Start-up and memory, side by side: each round starts every program once, first under the X
+# server this runs in (xcb), then on the offscreen platform (kbruch is a Qt 5 program and cannot
+# load the frame hook, so it is measured under xcb only). The rounds go through every order of the
+# programs, so that each follows each other one equally often, and the X server and the window
+# manager get a pause after every program: a program started right after kbruch, with the server
+# still busy with kbruch's going, came out slower.
 #   startup.sh BUILD_DIR ROUNDS OUT_FILE
 set -euo pipefail
 build=$1
@@ -24,11 +27,18 @@ measure() { # platform name command...
     else
         line=$("$firstframe" --settle-ms "$settle" -- "$@" 2>/dev/null) || line=failed
     fi
-    echo "$platform $name $line" >>"$out"
+    echo "$platform $name round=${round:-0} $line" >>"$out"
+    sleep 0.3
 }
 
-xcb_programs=(kalimbara bare)
-command -v kbruch >/dev/null && xcb_programs+=(kbruch)
+# Every order of the programs, one a line.
+if command -v kbruch >/dev/null; then
+    xcb_orders=("kalimbara bare kbruch" "kalimbara kbruch bare" "bare kalimbara kbruch"
+        "bare kbruch kalimbara" "kbruch kalimbara bare" "kbruch bare kalimbara")
+else
+    xcb_orders=("kalimbara bare" "bare kalimbara")
+fi
+off_orders=("kalimbara bare" "bare kalimbara")
 run_one() { # platform name
     case $2 in
     kalimbara) measure "$1" kalimbara "$kalimbara" ;;
@@ -39,18 +49,13 @@ run_one() { # platform name
 
 : >"$out"
 # One round first that is not counted: it fills the page cache and the font caches.
-for name in "${xcb_programs[@]}"; do run_one xcb "$name"; done
+for name in ${xcb_orders[0]}; do run_one xcb "$name"; done
 : >"$out"
 for ((round = 0; round < rounds; ++round)); do
-    for ((i = 0; i < ${#xcb_programs[@]}; ++i)); do
-        run_one xcb "${xcb_programs[(round + i) % ${#xcb_programs[@]}]}"
-    done
+    for name in ${xcb_orders[round % ${#xcb_orders[@]}]}; do run_one xcb "$name"; done
 done
-off_programs=(kalimbara bare)
 for ((round = 0; round < rounds; ++round)); do
-    for ((i = 0; i < 2; ++i)); do
-        run_one offscreen "${off_programs[(round + i) % 2]}"
-    done
+    for name in ${off_orders[round % 2]}; do run_one offscreen "$name"; done
 done
 
 # Where the time goes: the steps of the start-up timed inside the process, under xcb.

@@ -50,6 +50,7 @@ def row(what, value, target="", status=""):
 # Start-up and memory.
 runs = {}
 failed = {}
+by_round = {}
 for line in open(os.path.join(out, "startup.txt")):
     parts = line.split(None, 2)
     if len(parts) < 3:
@@ -60,6 +61,7 @@ for line in open(os.path.join(out, "startup.txt")):
         continue
     f = fields(parts[2])
     runs.setdefault(key, []).append((float(f["first_frame_ms"]), int(f["peak_rss_kb"])))
+    by_round.setdefault((parts[0], f.get("round", "0")), {})[parts[1]] = float(f["first_frame_ms"])
 
 
 def median_of(key, index):
@@ -78,9 +80,15 @@ for plat, label in (("xcb", "Xvfb + openbox, xcb"), ("offscreen", "offscreen")):
         row(f"Start-up to first frame ({label})", "no figures")
         continue
     ratio = k / b
+    # The two ran one right after the other in each round: the ratio within a round is spared
+    # the slower drifts of a shared machine.
+    paired = [r["kalimbara"] / r["bare"] for (p, _), r in by_round.items()
+              if p == plat and "kalimbara" in r and "bare" in r]
+    paired_text = f", median of the ratios within a round {statistics.median(paired):.2f}" \
+        if paired else ""
     target = "ratio <= 1.3" if plat == "xcb" else ""
     row(f"Start-up to first frame, {label} (median of {count((plat, 'kalimbara'))})",
-        f"kalimbara {k:.1f} ms, bare Qt {b:.1f} ms, ratio {ratio:.2f}", target,
+        f"kalimbara {k:.1f} ms, bare Qt {b:.1f} ms, ratio {ratio:.2f}{paired_text}", target,
         verdict(ratio <= 1.3) if plat == "xcb" else "")
 kb = median_of(("xcb", "kbruch"), 0)
 if kb is not None:
