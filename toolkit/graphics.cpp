@@ -114,19 +114,28 @@ TGraphic::TGraphic(QByteArray format, QImage image)
 const QPixmap &TGraphic::pixmap() const
 {
     // Pixmaps belong to the GUI thread, so the conversion waits for the first paint.
+    // Grey levels are painted as they are: converted, the pixmap would be a copy four times the
+    // size.
     if (pixmap_.isNull() && !image_.isNull())
-        pixmap_ = QPixmap::fromImage(image_);
+        pixmap_ = QPixmap::fromImage(image_, image_.format() == QImage::Format_Grayscale8
+                                                 ? Qt::NoFormatConversion
+                                                 : Qt::AutoColor);
     return pixmap_;
 }
 
 static TGraphicPtr decode(const QString &path, int ratio)
 {
     QImageReader reader(path);
+    // Asked before reading: once it has read, the reader no longer tells.
+    const QByteArray format = reader.format();
     QImage image = reader.read();
     if (image.isNull())
         return nullptr;
+    // A scanned page without colour is kept as grey levels, in a quarter of the memory.
+    if (format == "jpeg" && image.allGray())
+        image.convertTo(QImage::Format_Grayscale8);
     image.setDevicePixelRatio(ratio);
-    return std::make_shared<const TGraphic>(reader.format().toUpper(), std::move(image));
+    return std::make_shared<const TGraphic>(format.toUpper(), std::move(image));
 }
 
 QString TPicture::ResourceFor(const QString &path, qreal devicePixelRatio)
