@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -192,7 +193,9 @@ void TApplication::Initialize()
     QApplication::setPalette(QApplication::style()->standardPalette());
 #endif
     Fonts::RegisterStandIns();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    // Read as an icon file by name: the resource name has no suffix, and to learn the kind of
+    // file from its contents Qt would load the whole MIME database.
+    QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/MAINICON"), "ICO")));
 }
 
 int TApplication::Run()
