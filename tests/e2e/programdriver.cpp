@@ -41,10 +41,16 @@ bool ProgramDriver::start()
     }
     if (window_.isEmpty())
         return false;
-    // Active, framed and centred: the state the program opens in.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (xdotool({"getactivewindow"}) == window_ && frameGeometry() != clientGeometry())
-            break;
+    // Active, framed and in its place: the program centres its window once more when the
+    // window manager's frame becomes known, which a busy machine may deliver late.
+    QRect last;
+    int steady = 0;
+    for (int attempt = 0; attempt < 200 && steady < 4; ++attempt) {
+        const QRect client = clientGeometry();
+        const bool framed = frameGeometry() != client;
+        const bool active = xdotool({"getactivewindow"}) == window_;
+        steady = (active && framed && client == last) ? steady + 1 : 0;
+        last = client;
         QThread::msleep(50);
     }
     settle();
@@ -106,8 +112,14 @@ QString ProgramDriver::activeWindowName() const
 
 void ProgramDriver::click(QPoint client)
 {
-    xdotool({"mousemove", "--sync", "--window", window_, QString::number(client.x()),
-             QString::number(client.y()), "click", "1"});
+    // "mousemove --sync" waits for the pointer to move, so it would hang on the spot it is at.
+    const QPoint target = clientGeometry().topLeft() + client;
+    const QString location = xdotool({"getmouselocation", "--shell"});
+    const bool there = location.contains(QStringLiteral("X=%1\n").arg(target.x())) &&
+                       location.contains(QStringLiteral("Y=%1\n").arg(target.y()));
+    if (!there)
+        xdotool({"mousemove", "--sync", QString::number(target.x()), QString::number(target.y())});
+    xdotool({"click", "1"});
     settle();
 }
 
