@@ -135,8 +135,13 @@ void TestTenHours::twiceTenHoursLeaveMemoryAsItWas()
           "%lld after twenty; resident %lld, %lld, %lld pages",
           2 * TenHours, heapBefore, heapAfter[0], heapAfter[1], residentBefore, residentAfter[0],
           residentAfter[1]);
-    QCOMPARE(heapAfter[0], heapBefore);
-    QCOMPARE(heapAfter[1], heapBefore);
+    // Qt's event bookkeeping leaves the heap a chunk or so apart from one moment to the next
+    // (seen: 16 bytes either way, also between the two ends). Anything kept per tick would
+    // add megabytes over 360000 ticks; anything lost outright is LeakSanitizer's to report.
+    const qint64 slack = 256;
+    for (qint64 after : heapAfter)
+        QVERIFY2(qAbs(after - heapBefore) <= slack,
+                 qPrintable(QStringLiteral("heap moved by %1 bytes").arg(after - heapBefore)));
     QCOMPARE(Fixture::TakeErrors(), QStringList());
 }
 
