@@ -131,9 +131,10 @@ static TGraphicPtr decode(const QString &path, int ratio)
     QImage image = reader.read();
     if (image.isNull())
         return nullptr;
-    // A scanned page without colour is kept as grey levels, in a quarter of the memory.
-    if (format == "jpeg" && image.allGray())
-        image.convertTo(QImage::Format_Grayscale8);
+    // A JPEG has no transparency: a page without colour is kept as grey levels, in a quarter
+    // of the memory, and one with colour in three bytes a pixel instead of four.
+    if (format == "jpeg")
+        image.convertTo(image.allGray() ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     image.setDevicePixelRatio(ratio);
     return std::make_shared<const TGraphic>(format.toUpper(), std::move(image));
 }
