@@ -1,6 +1,8 @@
 #include "paintlog.h"
 #include "unit1.h"
 
+#include "unitstate.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,17 +10,6 @@
 // The main window in one process on the offscreen platform: its creation from the definition, one
 // stopwatch tick and one answer press, each with the repaint it causes.
 namespace {
-
-void ResetUnitState()
-{
-    TaskNo = 1;
-    TaskCount = 6;
-    Answered = 0;
-    RightAnswer = 0;
-    DoneCount = 0;
-    ErrorCount = 0;
-    Cnt_s01 = Cnt_se = Cnt_sd = Cnt_me = Cnt_md = Cnt_he = 0;
-}
 
 void CreateMainForm()
 {

@@ -1,19 +1,10 @@
 #include "formfixture.h"
 
+#include "unitstate.h"
+
 namespace Fixture {
 
 static QStringList errors;
-
-void ResetUnitState()
-{
-    TaskNo = 1;
-    TaskCount = 6;
-    Answered = 0;
-    RightAnswer = 0;
-    DoneCount = 0;
-    ErrorCount = 0;
-    Cnt_s01 = Cnt_se = Cnt_sd = Cnt_me = Cnt_md = Cnt_he = 0;
-}
 
 TForm1 *CreateMainForm()
 {

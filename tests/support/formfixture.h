@@ -9,9 +9,6 @@
 // way the program makes it, with the unit's state at its start values.
 namespace Fixture {
 
-// The unit's variables as they are when the program starts.
-void ResetUnitState();
-
 // Creates Form1 from its definition (FormCreate included), not shown yet.
 TForm1 *CreateMainForm();
 // Shows the main window and waits until it is active, as the message loop does at start.
