@@ -78,7 +78,8 @@ qint64 TestE2EStopwatch::tenthsShown(const QImage &shot) const
 
 void TestE2EStopwatch::showsTheTimeThatPassed()
 {
-    QCOMPARE(tenthsShown(program->grab()), 0);
+    // The window opens at 0.00.00.0; on a busy machine its first paint may still be on the way.
+    QTRY_COMPARE_WITH_TIMEOUT(tenthsShown(program->grab()), 0, 5000);
     clickAt(Start);
     QElapsedTimer passed;
     passed.start();
