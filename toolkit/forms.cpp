@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -136,34 +137,63 @@ QPoint TForm::CentredOn(const QRect &desktop, const QSize &outer)
     return desktop.topLeft() + QPoint(left, top);
 }
 
+bool TForm::NeedsCentringAgain(const QRect &client, const QRect &frame, const QSize &centredFor)
+{
+    return frame != client && frame.contains(client) && frame.size() != centredFor;
+}
+
+// The window's client area and frame as the window system has them now. The widget's own frame
+// geometry is brought up to date only when the window moves or is resized, and a window manager
+// may frame the window without moving it.
+QRect TForm::clientOnScreen() const
+{
+    return windowHandle() ? windowHandle()->geometry() : geometry();
+}
+
+QRect TForm::frameOnScreen() const
+{
+    return windowHandle() ? windowHandle()->frameGeometry() : frameGeometry();
+}
+
 void TForm::placeOnDesktop()
 {
-    const QSize outer = frameGeometry().size();
+    const QSize outer = frameOnScreen().size();
     framedFor_ = outer;
-    move(CentredOn(screen()->virtualGeometry(), outer));
+    const QPoint place = CentredOn(screen()->virtualGeometry(), outer);
+    // A frame position, which the window manager keeps whatever frame it draws.
+    if (windowHandle())
+        windowHandle()->setFramePosition(place);
+    else
+        move(place);
+}
+
+void TForm::recentreForFrame()
+{
+    frameCheckQueued_ = false;
+    if (isVisible() && NeedsCentringAgain(clientOnScreen(), frameOnScreen(), framedFor_))
+        placeOnDesktop();
 }
 
 bool TForm::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
-    if (position_ != poDesktopCenter)
-        return handled;
-    switch (event->type()) {
-    case QEvent::Show:
-        if (framedFor_.isEmpty())
-            placeOnDesktop();
-        break;
-    case QEvent::Move:
-    case QEvent::WindowActivate:
-        // The window manager's frame is known only once the window is on screen: centre again
-        // once for the real outer size.
-        if (framedFor_ == size() && frameGeometry().size() != size())
-            placeOnDesktop();
-        break;
-    default:
-        break;
-    }
+    if (position_ == poDesktopCenter && event->type() == QEvent::Show && framedFor_.isEmpty())
+        placeOnDesktop();
     return handled;
+}
+
+bool TForm::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    // The window manager frames the window once it is on screen, in steps of its own, and no Qt
+    // event says when the frame is done: it may move the window, or only announce the frame's
+    // size in a property. So after any event of the window system, once Qt has taken it in, see
+    // whether the frame is now whole and of a size the window was not centred for.
+    if (position_ == poDesktopCenter && !frameCheckQueued_) {
+        frameCheckQueued_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { recentreForFrame(); }, Qt::QueuedConnection);
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void TForm::closeEvent(QCloseEvent *event)

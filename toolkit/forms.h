@@ -55,13 +55,22 @@ public:
 
     // The position the window is placed at for a desktop and an outer window size.
     static QPoint CentredOn(const QRect &desktop, const QSize &outer);
+    // Whether a window last centred for the outer size centredFor must be centred again now that
+    // its client area and frame are where they are. A frame that does not hold the client area
+    // is one the window manager is still building.
+    static bool NeedsCentringAgain(const QRect &client, const QRect &frame,
+                                   const QSize &centredFor);
 
 protected:
     bool event(QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QRect clientOnScreen() const;
+    QRect frameOnScreen() const;
     void placeOnDesktop();
+    void recentreForFrame();
     void applyWindowFlags();
 
     TEventBinding onCreate_;
@@ -72,6 +81,7 @@ private:
     int alphaBlendValue_ = 255;
     TColor transparentColorValue_ = clBlack;
     QSize framedFor_;
+    bool frameCheckQueued_ = false;
 };
 
 // The application object: it starts the platform, creates the main window, runs the message loop

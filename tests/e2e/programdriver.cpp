@@ -1,5 +1,7 @@
 #include "programdriver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -41,20 +43,22 @@ bool ProgramDriver::start()
     }
     if (window_.isEmpty())
         return false;
-    // Active, framed and in its place: the program centres its window once more when the
-    // window manager's frame becomes known, which a busy machine may deliver late.
+    // Framed, active, painted and in its place. The program centres its window once more when
+    // the window manager's frame becomes known, which a busy machine may deliver late, and the
+    // first paint may come well after the window is mapped.
     QRect last;
     int steady = 0;
     for (int attempt = 0; attempt < 200 && steady < 4; ++attempt) {
         const QRect client = clientGeometry();
         const bool framed = frameGeometry() != client;
         const bool active = xdotool({"getactivewindow"}) == window_;
-        steady = (active && framed && client == last) ? steady + 1 : 0;
+        const bool ready = active && framed && client == last && isIdle() && isPainted(grab());
+        steady = ready ? steady + 1 : 0;
         last = client;
         QThread::msleep(50);
     }
     settle();
-    return true;
+    return steady >= 4;
 }
 
 bool ProgramDriver::isRunning() const
@@ -119,14 +123,17 @@ void ProgramDriver::click(QPoint client)
                        location.contains(QStringLiteral("Y=%1\n").arg(target.y()));
     if (!there)
         xdotool({"mousemove", "--sync", QString::number(target.x()), QString::number(target.y())});
-    xdotool({"click", "1"});
+    // Asking where the pointer is after the click waits for the server's answer, and so for the
+    // server to have taken the click and passed it on to the program.
+    xdotool({"click", "1", "getmouselocation"});
     settle();
 }
 
 void ProgramDriver::key(const QString &keys)
 {
     xdotool({"windowactivate", "--sync", window_});
-    xdotool(QStringList{"key", "--clearmodifiers"} + keys.split(QLatin1Char(' ')));
+    xdotool(QStringList{"key", "--clearmodifiers"} + keys.split(QLatin1Char(' ')) +
+            QStringList{"getmouselocation"});
     settle();
 }
 
@@ -139,15 +146,52 @@ QImage ProgramDriver::grab() const
         .convertToFormat(QImage::Format_RGB32);
 }
 
+bool ProgramDriver::isPainted(const QImage &shot)
+{
+    // Until the program paints, the server shows what lay beneath: the bare screen, one colour.
+    const QRgb first = shot.pixel(0, 0);
+    for (int y = 0; y < shot.height(); y += 7) {
+        for (int x = 0; x < shot.width(); x += 7) {
+            if (shot.pixel(x, y) != first)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ProgramDriver::isIdle() const
+{
+    // Every thread of the program asleep, waiting for something to do. A thread that is running
+    // or waiting for a processor is still at work on the last input.
+    const QDir threads(QStringLiteral("/proc/%1/task").arg(process_.processId()));
+    const QStringList ids = threads.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (ids.isEmpty())
+        return false;
+    for (const QString &id : ids) {
+        QFile stat(threads.filePath(id + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue; // the thread has just ended
+        // The state follows the command name, which is in brackets and may hold blanks.
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0 || close + 2 >= line.size() || line.at(close + 2) == 'R')
+            return false;
+    }
+    return true;
+}
+
 void ProgramDriver::settle() const
 {
-    // Two grabs in a row that agree, a short while apart, mean the program has painted.
+    // Done once the program has slept through three looks in a row at a screen that stayed the
+    // same: a program still taking in the input would be awake, and one that painted would
+    // change the screen between two looks.
     QImage last = grab();
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        QThread::msleep(40);
+    int quiet = 0;
+    for (int attempt = 0; attempt < 200 && quiet < 3; ++attempt) {
+        QThread::msleep(50);
+        const bool idle = isIdle();
         QImage now = grab();
-        if (now == last)
-            return;
-        last = now;
+        quiet = (idle && now == last) ? quiet + 1 : 0;
+        last = std::move(now);
     }
 }

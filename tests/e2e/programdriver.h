@@ -13,7 +13,8 @@ class ProgramDriver
 public:
     ~ProgramDriver();
 
-    // Starts the program and waits for its window; false if none appears.
+    // Starts the program and waits for its window to be framed, active, painted and in its
+    // place; false if it never is.
     bool start();
     bool isRunning() const;
     // Waits for the program to end; returns its exit code, or -1 if it is still running.
@@ -31,8 +32,13 @@ public:
     void key(const QString &keys);
     // The client area as it is on screen now.
     QImage grab() const;
-    // Waits until the window no longer changes, so a grab shows what the last input did.
+    // Waits until the program is idle and its window no longer changes, so that a grab shows
+    // what the last input did.
     void settle() const;
+    // Whether every thread of the program is asleep.
+    bool isIdle() const;
+    // Whether a grab of the client area shows anything the program painted.
+    static bool isPainted(const QImage &shot);
 
     static QString xdotool(const QStringList &arguments, int *exitCode = nullptr);
 

@@ -133,22 +133,6 @@ QPoint slowly(Button button, qsizetype n)
     return centreOf(button) + (n % 2 == 0 ? QPoint(3, 1) : QPoint(-3, -1));
 }
 
-// The window is centred again once the window manager has framed it, which on a busy machine
-// comes after it has been shown: wait until it stays where it is.
-bool settlesInPlace(const ProgramDriver &program)
-{
-    QRect last = program.clientGeometry();
-    for (int still = 0, attempt = 0; attempt < 100; ++attempt) {
-        QTest::qWait(50);
-        const QRect now = program.clientGeometry();
-        still = now == last ? still + 1 : 0;
-        if (still == 4)
-            return true;
-        last = now;
-    }
-    return false;
-}
-
 QString describe(const Quiz &quiz)
 {
     const char *const messages[] = {"none", "неверно", "не выполнено"};
@@ -227,7 +211,6 @@ void TestE2EBurst::burstOfClicksIsCountedInFull()
 
     auto program = std::make_unique<ProgramDriver>();
     QVERIFY(program->start());
-    QVERIFY(settlesInPlace(*program));
     const QString window = ProgramDriver::xdotool(
         {"search", "--onlyvisible", "--name", QStringLiteral("^КАЛИМБАРА$")});
     QVERIFY(!window.isEmpty() && !window.contains(QLatin1Char('\n')));
@@ -266,7 +249,6 @@ void TestE2EBurst::burstOfClicksIsCountedInFull()
     const QList<Button> path = pathTo(quiz);
     auto reference = std::make_unique<ProgramDriver>();
     QVERIFY(reference->start());
-    QVERIFY(settlesInPlace(*reference));
     for (qsizetype n = 0; n < path.size(); ++n)
         reference->click(slowly(path[n], n));
     const QImage expected = reference->grab();
