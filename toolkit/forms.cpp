@@ -160,8 +160,9 @@ void TForm::placeOnDesktop()
     const QSize outer = frameOnScreen().size();
     framedFor_ = outer;
     const QPoint place = CentredOn(screen()->virtualGeometry(), outer);
-    // A frame position, which the window manager keeps whatever frame it draws.
-    if (windowHandle())
+    // Once on screen, a frame position, which the window manager keeps whatever frame it draws;
+    // before, the widget's own, which it hands to its window as it shows it.
+    if (windowHandle() && windowHandle()->isVisible())
         windowHandle()->setFramePosition(place);
     else
         move(place);
