@@ -32,6 +32,8 @@ private slots:
     void grabDrawsThePicturesPixelForPixel();
     void centredOn_data();
     void centredOn();
+    void centredAgainOnceTheFrameIsWhole_data();
+    void centredAgainOnceTheFrameIsWhole();
     void opensAtZeroWhereTheScreenIsTooSmall();
 };
 
@@ -189,6 +191,34 @@ void TestHighDpi::centredOn()
     QFETCH(QPoint, place);
 
     QCOMPARE(TForm::CentredOn(desktop, outer), place);
+}
+
+// The window manager builds the frame in steps; the window is centred again only for a frame that
+// holds the client area and is of a size it was not centred for.
+void TestHighDpi::centredAgainOnceTheFrameIsWhole_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QSize>("centredFor");
+    QTest::addColumn<bool>("again");
+
+    const QSize bare(1004, 542);
+    const QSize framed(1006, 563);
+    QTest::newRow("no frame yet") << QRect(138, 241, 1004, 542) << bare << false;
+    QTest::newRow("frame window not yet sized") << QRect(138, 241, 1, 1) << bare << false;
+    QTest::newRow("frame not yet around it") << QRect(0, 0, 1006, 563) << bare << false;
+    QTest::newRow("frame whole") << QRect(137, 221, 1006, 563) << bare << true;
+    QTest::newRow("already centred for it") << QRect(137, 221, 1006, 563) << framed << false;
+    QTest::newRow("frame of another size") << QRect(133, 217, 1014, 571) << framed << true;
+}
+
+void TestHighDpi::centredAgainOnceTheFrameIsWhole()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QSize, centredFor);
+    QFETCH(bool, again);
+
+    const QRect client(138, 241, 1004, 542);
+    QCOMPARE(TForm::NeedsCentringAgain(client, frame, centredFor), again);
 }
 
 // Scaled, the window may not fit the screen; it still opens with its left and top edges on it.
