@@ -123,6 +123,36 @@ const QPixmap &TGraphic::pixmap() const
     return pixmap_;
 }
 
+// A JPEG has no transparency: a page without colour is kept as grey levels, in a quarter of the
+// memory, and one with colour in three bytes a pixel instead of four. The reader gives 32-bit
+// pixels; where all three channels agree they are copied across in the same pass that looks for
+// colour. QImage's own way to grey goes through a colour transform to linear light, which for a
+// page that is grey already changes nothing and costs more than decoding it.
+static QImage compactJpeg(QImage image)
+{
+    if (image.format() != QImage::Format_RGB32) {
+        image.convertTo(image.allGray() ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+        return image;
+    }
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return image;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uchar *out = grey.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = in[x];
+            const uint level = qBlue(pixel);
+            if (qRed(pixel) != int(level) || qGreen(pixel) != int(level)) {
+                image.convertTo(QImage::Format_RGB888);
+                return image;
+            }
+            out[x] = uchar(level);
+        }
+    }
+    return grey;
+}
+
 static TGraphicPtr decode(const QString &path, int ratio)
 {
     QImageReader reader(path);
@@ -131,10 +161,8 @@ static TGraphicPtr decode(const QString &path, int ratio)
     QImage image = reader.read();
     if (image.isNull())
         return nullptr;
-    // A JPEG has no transparency: a page without colour is kept as grey levels, in a quarter
-    // of the memory, and one with colour in three bytes a pixel instead of four.
     if (format == "jpeg")
-        image.convertTo(image.allGray() ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+        image = compactJpeg(std::move(image));
     image.setDevicePixelRatio(ratio);
     return std::make_shared<const TGraphic>(format.toUpper(), std::move(image));
 }

@@ -29,6 +29,8 @@ private slots:
     void layoutInTheWindowsPixels_data();
     void layoutInTheWindowsPixels();
     void pictureSizeFollowsTheTask();
+    void taskPicturesKeptCompact_data();
+    void taskPicturesKeptCompact();
     void grabDrawsThePicturesPixelForPixel();
     void centredOn_data();
     void centredOn();
@@ -136,6 +138,35 @@ void TestHighDpi::layoutInTheWindowsPixels()
         QCOMPARE(widget->size(), geometry.size());
     else
         QCOMPARE(widget->geometry(), geometry);
+}
+
+// A typeset page is kept in grey levels and a scanned one in three bytes a pixel, each with
+// exactly the pixels its file decodes to.
+void TestHighDpi::taskPicturesKeptCompact_data()
+{
+    QTest::addColumn<int>("task");
+    QTest::addColumn<QImage::Format>("format");
+
+    QTest::newRow("task 1, typeset") << 1 << QImage::Format_Grayscale8;
+    QTest::newRow("task 6, typeset") << 6 << QImage::Format_Grayscale8;
+    QTest::newRow("task 7, scanned") << 7 << QImage::Format_RGB888;
+    QTest::newRow("task 10, scanned") << 10 << QImage::Format_RGB888;
+}
+
+void TestHighDpi::taskPicturesKeptCompact()
+{
+    QFETCH(int, task);
+    QFETCH(QImage::Format, format);
+
+    auto *image = dynamic_cast<TImage *>(control(QStringLiteral("Img_z%1").arg(task)));
+    QVERIFY(image && image->Picture()->Graphic());
+    const QImage kept = image->Picture()->Graphic()->image();
+    QCOMPARE(kept.format(), format);
+    const QString file = QStringLiteral(":/pictures/task%1.jpg").arg(task);
+    const QImage decoded(TPicture::ResourceFor(file, pictureRatio()));
+    QCOMPARE(kept.size(), decoded.size());
+    QVERIFY(kept.convertToFormat(QImage::Format_RGB32) ==
+            decoded.convertToFormat(QImage::Format_RGB32));
 }
 
 void TestHighDpi::pictureSizeFollowsTheTask()
