@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -41,8 +40,6 @@ namespace {
 
 // The program file here is tst_errors, all in lower case already: that is its title.
 const QString Title = QStringLiteral("tst_errors");
-
-constexpr qint64 Tenth = std::chrono::nanoseconds(std::chrono::milliseconds(100)).count();
 
 // Runs the steps one by one from the message loop, as clicks come in; returns the loop's code.
 int runInTheLoop(const QList<std::function<void()>> &steps)

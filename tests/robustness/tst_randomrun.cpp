@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <chrono>
 
 // A long run of random presses, keys and ticks on the real window: after every action the task
 // sequence keeps its rules and the stopwatch shows what its counters hold.
@@ -31,9 +30,6 @@ private slots:
 };
 
 namespace {
-
-constexpr qint64 Tenth = std::chrono::nanoseconds(std::chrono::milliseconds(100)).count();
-constexpr int TenHours = 360000;
 
 enum Action {
     Answer1,

@@ -1,7 +1,6 @@
 #include "faketimersource.h"
 #include "formfixture.h"
 
-#include <chrono>
 #include <cstdio>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,9 +42,6 @@ private slots:
 };
 
 namespace {
-
-constexpr qint64 Tenth = std::chrono::nanoseconds(std::chrono::milliseconds(100)).count();
-constexpr int TenHours = 360000;
 
 // Bytes the program has taken from the heap and not given back. glibc counts the chunks that its
 // per-thread caches keep for reuse as in use, so main() turns those caches off.

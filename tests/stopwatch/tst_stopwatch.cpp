@@ -4,12 +4,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <chrono>
-
-using namespace std::chrono_literals;
-
-static constexpr qint64 Tenth = std::chrono::nanoseconds(100ms).count();
-
 // Counts the paint events of the widgets it watches.
 class PaintCounter : public QObject
 {
