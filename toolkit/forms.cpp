@@ -142,14 +142,9 @@ bool TForm::NeedsCentringAgain(const QRect &client, const QRect &frame, const QS
     return frame != client && frame.contains(client) && frame.size() != centredFor;
 }
 
-// The window's client area and frame as the window system has them now. The widget's own frame
-// geometry is brought up to date only when the window moves or is resized, and a window manager
-// may frame the window without moving it.
-QRect TForm::clientOnScreen() const
-{
-    return windowHandle() ? windowHandle()->geometry() : geometry();
-}
-
+// The window's frame as the window system has it now. The widget's own frame geometry is brought
+// up to date only when the window moves or is resized, and a window manager may frame the window
+// without moving it.
 QRect TForm::frameOnScreen() const
 {
     return windowHandle() ? windowHandle()->frameGeometry() : frameGeometry();
@@ -171,7 +166,7 @@ void TForm::placeOnDesktop()
 void TForm::recentreForFrame()
 {
     frameCheckQueued_ = false;
-    if (isVisible() && NeedsCentringAgain(clientOnScreen(), frameOnScreen(), framedFor_))
+    if (isVisible() && NeedsCentringAgain(geometry(), frameOnScreen(), framedFor_))
         placeOnDesktop();
 }
 

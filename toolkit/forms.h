@@ -67,7 +67,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QRect clientOnScreen() const;
     QRect frameOnScreen() const;
     void placeOnDesktop();
     void recentreForFrame();
