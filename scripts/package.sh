@@ -35,8 +35,9 @@ $(cd "$KALIMBARA_ROOT" && env "${flags[@]}" dpkg-buildflags --get CXXFLAGS)"
     (cd "$KALIMBARA_BUILD" && cpack -G DEB)
 }
 
-# The one version the project states, in the package, its changelog and its AppStream release.
-check_versions() {
+# The one version the project states, in the package, its changelog and its AppStream release;
+# and dependencies that dpkg-shlibdeps found, which cpack leaves out with only a warning.
+check_control() {
     local deb=$1 version
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$KALIMBARA_BUILD/CMakeCache.txt")
     local package changelog release
@@ -48,6 +49,10 @@ check_versions() {
         || fail "versions differ: project $version, package $package, changelog $changelog, AppStream $release"
     [ "$(basename "$deb")" = "kalimbara_${version}_$(dpkg --print-architecture).deb" ] \
         || fail "unexpected package name $(basename "$deb")"
+    local depends
+    depends=$(dpkg-deb -f "$deb" Depends)
+    echo "Depends: $depends"
+    [[ "$depends" == *libqt6widgets6* ]] || fail "the dependencies miss Qt's widgets: '$depends'"
 }
 
 # Distinct pixel values in an xwd dump: its header and colour map come first (sizes in big-endian
@@ -105,7 +110,7 @@ is_installed() {
 test_package() {
     local deb=$1 work
     work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-package.XXXXXX")
-    check_versions "$deb"
+    check_control "$deb"
 
     echo "--- lintian"
     (cd "$work" && lintian --fail-on error,warning --pedantic --info "$deb")
