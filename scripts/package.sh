@@ -80,8 +80,10 @@ launch_under_x() {
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
-    [ -n "$window" ] || { kill "$pid" 2>/dev/null; fail "no window from: $*"; }
-    xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "window $window not viewable"
+    [ -n "$window" ] || { kill "$pid" 2>/dev/null || true; fail "no window from: $*"; }
+    local info
+    info=$(xwininfo -id "$window")
+    [[ "$info" == *"Map State: IsViewable"* ]] || fail "window $window is not viewable"
     # A window is mapped before it is painted: grab until it shows more than a plain fill.
     for _ in $(seq 50); do
         xwd -silent -id "$window" >"$grab"
@@ -89,14 +91,14 @@ launch_under_x() {
         [ "$colours" -ge 16 ] && break
         sleep 0.1
     done
-    echo "window $window: $(xwininfo -id "$window" | sed -n 's/^ *-geometry //p'), $colours colours"
-    [ "$colours" -ge 16 ] || { kill "$pid"; fail "the window stays blank ($colours colours)"; }
+    echo "window $window: $(sed -n 's/^ *-geometry //p' <<<"$info"), $colours colours"
+    [ "$colours" -ge 16 ] || { kill "$pid" 2>/dev/null || true; fail "the window stays blank ($colours colours)"; }
     xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
     for _ in $(seq 200); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
-    kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the program did not end on Alt+F4"; }
+    kill -0 "$pid" 2>/dev/null && { kill "$pid" 2>/dev/null || true; fail "the program did not end on Alt+F4"; }
     local status=0
     wait "$pid" || status=$?
     [ "$status" -eq 0 ] || fail "the program ended with exit code $status"
@@ -104,7 +106,7 @@ launch_under_x() {
 }
 
 is_installed() {
-    dpkg-query -W -f='${db:Status-Status}' kalimbara 2>/dev/null | grep -qx installed
+    [ "$(dpkg-query -W -f='${db:Status-Status}' kalimbara 2>/dev/null)" = installed ]
 }
 
 test_package() {
@@ -116,6 +118,9 @@ test_package() {
     (cd "$work" && lintian --fail-on error,warning --pedantic --info "$deb")
 
     echo "--- install"
+    # Two of these tests at once on one machine would install and purge under each other's feet.
+    exec 9>"${TMPDIR:-/tmp}/kalimbara-package-test.lock"
+    flock 9
     is_installed && fail "kalimbara is installed here already; apt-get purge kalimbara, then try again"
     # What the package holds, and which of its folders were here before it.
     dpkg-deb -c "$deb" | awk '{ print $1, $6 }' | sed 's| \./| /|; s|/$||' >"$work/contents"
