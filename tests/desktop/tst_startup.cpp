@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <QThread>
 
 // How the real program starts where it cannot open its window as usual: no display at all, or a
 // window system that takes no fonts from a program.
@@ -87,7 +86,9 @@ static bool isIdle(qint64 pid)
             continue;
         const QByteArray line = stat.readAll();
         const qsizetype close = line.lastIndexOf(')');
-        if (close < 0 || close + 2 >= line.size() || line.at(close + 2) == 'R')
+        // Running, or ended and not yet reaped.
+        if (close < 0 || close + 2 >= line.size() || line.at(close + 2) == 'R' ||
+            line.at(close + 2) == 'Z')
             return false;
     }
     return true;
@@ -104,12 +105,11 @@ void TestStartup::platformWithoutFonts()
     QVERIFY(program.waitForStarted(5000));
     // It goes on to its message loop, where it waits, asleep.
     int asleep = 0;
-    for (int attempt = 0; attempt < 400 && asleep < 5 && program.state() == QProcess::Running;
-         ++attempt) {
-        QThread::msleep(25);
-        asleep = isIdle(program.processId()) ? asleep + 1 : 0;
+    bool running = true;
+    for (int attempt = 0; attempt < 400 && asleep < 5 && running; ++attempt) {
+        running = !program.waitForFinished(25);
+        asleep = running && isIdle(program.processId()) ? asleep + 1 : 0;
     }
-    const bool running = program.state() == QProcess::Running;
     program.kill();
     program.waitForFinished(5000);
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
