@@ -7,7 +7,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <cmath>
 #include <memory>
@@ -76,19 +75,21 @@ bool TestE2EDesktops::startCompositor()
     const QString socket = QStringLiteral("kalimbara-test");
     compositor = std::make_unique<QProcess>();
     compositor->setProcessChannelMode(QProcess::MergedChannels);
+    compositor->setStandardOutputFile(runtime->filePath(QStringLiteral("weston.log")));
     compositor->start(weston, {"--backend=headless-backend.so", "--no-config", "--idle-time=0",
                                "--socket=" + socket});
     // The socket is there once weston takes clients.
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    for (int attempt = 0; attempt < 400; ++attempt) {
         if (QFile::exists(runtime->filePath(socket))) {
             qputenv("WAYLAND_DISPLAY", socket.toLocal8Bit());
             return true;
         }
-        if (compositor->state() == QProcess::NotRunning)
+        if (compositor->waitForFinished(25))
             break;
-        QThread::msleep(25);
     }
-    qWarning("weston did not start: %s", compositor->readAll().constData());
+    QFile log(runtime->filePath(QStringLiteral("weston.log")));
+    log.open(QIODevice::ReadOnly);
+    qWarning("weston did not start: %s", log.readAll().constData());
     return false;
 }
 
@@ -206,9 +207,9 @@ void TestE2EDesktops::waylandWhenChosen()
         const qsizetype titled = said.indexOf("set_title(\"КАЛИМБАРА\")");
         return titled >= 0 && said.indexOf(".attach(wl_buffer", titled) >= 0;
     };
-    for (int attempt = 0; attempt < 400 && !shown() && program.state() == QProcess::Running;
-         ++attempt) {
-        program.waitForReadyRead(25);
+    for (int attempt = 0; attempt < 800 && !shown(); ++attempt) {
+        if (!program.waitForReadyRead(25) && program.state() != QProcess::Running)
+            break;
         said += program.readAllStandardError();
     }
     QVERIFY2(shown(), said.right(2000).constData());
