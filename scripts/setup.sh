@@ -13,6 +13,7 @@ kalimbara_packages=(
 kalimbara_test_packages=(
     xvfb xauth openbox xdotool x11-utils
     desktop-file-utils appstream
+    qt6-gtk-platformtheme qt6-wayland weston
 )
 
 kalimbara_install() {

@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include "palette.h"
 #include "stdctrls.h"
 
 #include <QCloseEvent>
@@ -199,8 +200,9 @@ void TForm::closeEvent(QCloseEvent *event)
         Application->Terminate();
 }
 
-TApplication::TApplication(int &argc, char **argv) : qapp_(argc, argv)
+TApplication::TApplication(int &argc, char **argv) : platformStart_(argc, argv), qapp_(argc, argv)
 {
+    platformStart_.Started();
     Application = this;
     // Closing the main window ends the program, whatever kind of window it is.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -214,9 +216,9 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
 #ifndef Q_OS_WIN
-    // One look on every desktop, whatever its theme.
+    // One look on every desktop, whatever its theme, dark ones included.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    QApplication::setPalette(LightPalette());
 #endif
     Fonts::RegisterStandIns();
     // Read as an icon file by name: the resource name has no suffix, and to learn the kind of

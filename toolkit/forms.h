@@ -2,6 +2,7 @@
 
 #include "controls.h"
 #include "extctrls.h"
+#include "platformstart.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -149,6 +150,8 @@ private:
     void adopt(TForm *form);
     void definitionFailed(const char *message);
 
+    // Before the application object, which starts the window system.
+    PlatformStart platformStart_;
     QApplication qapp_;
     QPointer<TForm> mainForm_;
     bool failed_ = false;

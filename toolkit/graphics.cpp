@@ -1,6 +1,7 @@
 #include "graphics.h"
 
 #include "classes.h"
+#include "fontfile.h"
 
 #include <QApplication>
 #include <QFile>
@@ -63,6 +64,7 @@ void RegisterStandIns()
 #ifdef Q_OS_LINUX
     IgnoreSystemFonts();
 #endif
+    bool refused = false;
     for (const char *file :
          {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSerif-Regular.ttf"}) {
         // Read where the resource lies, so that neither registering the face nor opening it for
@@ -73,9 +75,17 @@ void RegisterStandIns()
                 ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
                                           resource.size())
                 : resource.uncompressedData();
-        if (QFontDatabase::addApplicationFontFromData(data) < 0)
-            qFatal("cannot load the carried font %s", file);
+        // Some window systems take no fonts from a program at all (Qt's minimal one); there the
+        // system's faces stand in. A carried font that is no font is a broken build.
+        if (QFontDatabase::addApplicationFontFromData(data) < 0) {
+            if (!IsFontFile(data))
+                qFatal("the carried font %s is damaged", file);
+            refused = true;
+        }
     }
+    if (refused)
+        qWarning("this window system cannot use the program's own fonts: the system's faces "
+                 "stand in, and the window may measure differently");
     registered = true;
 }
 

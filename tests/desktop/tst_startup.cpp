@@ -1,0 +1,121 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+// How the real program starts where it cannot open its window as usual: no display at all, or a
+// window system that takes no fonts from a program.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noDisplay_data();
+    void noDisplay();
+    void platformWithoutFonts();
+};
+
+// The program's environment without any display or choice of window system.
+static QProcessEnvironment bareEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+void TestStartup::noDisplay_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("no DISPLAY") << QString() << QStringList() << "no X display is set"
+                                << "DISPLAY";
+    QTest::newRow("dead DISPLAY") << ":65000" << QStringList()
+                                  << "the X display :65000 does not answer"
+                                  << "DISPLAY";
+    QTest::newRow("-display") << ":65000" << QStringList{"-display", ":65001"}
+                              << "the X display :65001 does not answer"
+                              << "-display";
+    QTest::newRow("-platform nosuch")
+        << ":65000" << QStringList{"-platform", "nosuch"} << "there is no window system \"nosuch\""
+        << "name one of: ";
+}
+
+void TestStartup::noDisplay()
+{
+    QFETCH(QString, display);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, missing);
+    QFETCH(QString, how);
+    // Display numbers no X server here uses: their sockets are not there.
+    for (const QString &name : {display, arguments.value(arguments.indexOf("-display") + 1)}) {
+        if (name.startsWith(QLatin1Char(':')))
+            QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + name.mid(1)));
+    }
+    QProcessEnvironment env = bareEnvironment();
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(KALIMBARA_BINARY), arguments);
+    QVERIFY(program.waitForFinished(20000));
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
+    // Ended of its own accord, not by a signal, so no core either.
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    // One line: what is missing, and how to run the program.
+    QVERIFY2(!said.contains(QLatin1Char('\n')), qPrintable(said));
+    QVERIFY2(said.startsWith(QLatin1String("kalimbara: cannot open its window: ")),
+             qPrintable(said));
+    QVERIFY2(said.contains(missing), qPrintable(said));
+    QVERIFY2(said.contains(how), qPrintable(said));
+}
+
+// Whether every thread of a process is asleep, waiting for something to do.
+static bool isIdle(qint64 pid)
+{
+    const QDir threads(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList ids = threads.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (ids.isEmpty())
+        return false;
+    for (const QString &id : ids) {
+        QFile stat(threads.filePath(id + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        // Running, or ended and not yet reaped.
+        if (close < 0 || close + 2 >= line.size() || line.at(close + 2) == 'R' ||
+            line.at(close + 2) == 'Z')
+            return false;
+    }
+    return true;
+}
+
+void TestStartup::platformWithoutFonts()
+{
+    // Qt's minimal window system shows nothing and takes no fonts from a program.
+    QProcessEnvironment env = bareEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(KALIMBARA_BINARY));
+    QVERIFY(program.waitForStarted(5000));
+    // It goes on to its message loop, where it waits, asleep.
+    int asleep = 0;
+    bool running = true;
+    for (int attempt = 0; attempt < 400 && asleep < 5 && running; ++attempt) {
+        running = !program.waitForFinished(25);
+        asleep = running && isIdle(program.processId()) ? asleep + 1 : 0;
+    }
+    program.kill();
+    program.waitForFinished(5000);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(running && asleep == 5, qPrintable(said));
+    QVERIFY2(said.contains(QLatin1String("the system's faces stand in")), qPrintable(said));
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+
+// Picks the window system the application starts on, and speaks for it while it starts.
+//
+// The window stays on top and opens centred, which a Wayland client cannot do for itself: on a
+// Wayland session with an X server at hand the window goes to X11, unless the user chose a
+// window system (QT_QPA_PLATFORM, -platform). And where none can start, the user is told in one
+// line what is missing and how to run the program, and it ends with exit code 1, where Qt would
+// abort.
+class PlatformStart
+{
+public:
+    // Before the application object: holds back what Qt says while it starts.
+    PlatformStart(int argc, char **argv);
+    // Once the application object stands: what was held back goes out as it came.
+    void Started();
+
+private:
+    // Whether this start set QT_QPA_PLATFORM, and whether it was set before, and to what.
+    bool replaced_ = false;
+    bool hadPlatform_ = false;
+    QByteArray platform_;
+};
