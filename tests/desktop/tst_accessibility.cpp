@@ -86,7 +86,8 @@ private slots:
     void stopwatchReadsOneTime();
     void outcomeReachesTheFocusedButton_data();
     void outcomeReachesTheFocusedButton();
-    void controlsReadBeforeTheWindowIsAskedFor();
+    void readingsWithoutTheCreationHandler_data();
+    void readingsWithoutTheCreationHandler();
 };
 
 void TestAccessibility::everyControlHasAName()
@@ -167,10 +168,11 @@ void TestAccessibility::names()
     QFETCH(QString, accessibleName);
     QFETCH(QString, description);
 
-    window();
-    QAccessibleInterface *interface = accessible(name.toLatin1().constData());
-    if (name == QLatin1String("Form1"))
-        interface = QAccessible::queryAccessibleInterface(Form1);
+    // Straight after the window is made, as the program makes it, with no event handled since:
+    // assistive technology may ask for a control before it asks for the window.
+    QAccessibleInterface *interface = name == QLatin1String("Form1")
+                                          ? QAccessible::queryAccessibleInterface(Form1)
+                                          : accessible(name.toLatin1().constData());
     QVERIFY(interface);
     QCOMPARE(int(interface->role()), role);
     QCOMPARE(interface->text(QAccessible::Name), accessibleName);
@@ -352,14 +354,42 @@ void TestAccessibility::outcomeReachesTheFocusedButton()
         QCOMPARE(text(name, QAccessible::Description), outcome);
 }
 
-// Assistive technology may ask for a control before it asks for the window: the control reads
-// as the window makes it read all the same.
-void TestAccessibility::controlsReadBeforeTheWindowIsAskedFor()
+void TestAccessibility::readingsWithoutTheCreationHandler_data()
 {
-    QCOMPARE(text("L_ver"), QStringLiteral("Сообщения нет"));
-    QCOMPARE(text("Img_zad"), TaskTextOf(1).question);
-    QCOMPARE(text("ind"), QStringLiteral("Отметка ответа"));
-    QCOMPARE(int(accessible("ind")->role()), int(QAccessible::StaticText));
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("accessibleName");
+
+    QTest::newRow("a task holder")
+        << "Img_z3" << int(QAccessible::Graphic) << TaskTextOf(3).question;
+    QTest::newRow("a glyph holder") << "Img_7" << int(QAccessible::Graphic) << "7";
+    // Shown in lime as the definition has it, over none of the answer buttons.
+    QTest::newRow("the indicator")
+        << "ind" << int(QAccessible::StaticText) << QStringLiteral("верно");
+    QTest::newRow("the stopwatch's display") << "Shape2" << int(QAccessible::StaticText)
+                                             << QStringLiteral("0 часов 0 минут 0,0 секунды");
+    QTest::newRow("an answer button")
+        << "k2" << int(QAccessible::Button) << QStringLiteral("Ответ 2");
+    QTest::newRow("a counter") << "Lbl_nn" << int(QAccessible::StaticText) << QStringLiteral("0");
+}
+
+// The window as its definition alone builds it: no creation handler, so nothing has handled a
+// single event, and every control reads as it will on screen.
+void TestAccessibility::readingsWithoutTheCreationHandler()
+{
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QString, accessibleName);
+
+    Fixture::DestroyMainForm();
+    InitUnit1();
+    auto *form = new TForm1;
+    Form1 = form;
+    form->Loaded();
+    QAccessibleInterface *interface = accessible(name.toLatin1().constData());
+    QVERIFY(interface);
+    QCOMPARE(int(interface->role()), role);
+    QCOMPARE(interface->text(QAccessible::Name), accessibleName);
 }
 
 KALIMBARA_TEST_MAIN(TestAccessibility)

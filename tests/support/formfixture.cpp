@@ -1,7 +1,5 @@
 #include "formfixture.h"
 
-#include "unitstate.h"
-
 namespace Fixture {
 
 static QStringList errors;
@@ -9,7 +7,7 @@ static QStringList errors;
 TForm1 *CreateMainForm()
 {
     DestroyMainForm();
-    ResetUnitState();
+    InitUnit1();
     Application->CreateForm(Form1);
     return Form1;
 }

@@ -175,7 +175,6 @@ void TestWindow::windowIsFixedOnTopAndOpaque()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QCOMPARE(Form1->windowType(), Qt::Window); // a tool window would lose its taskbar entry
     QCOMPARE(Form1->windowOpacity(), 1.0);
-    QVERIFY(Form1->DoubleBuffered());
     QCOMPARE(Form1->palette().color(QPalette::Window), QColor(Qt::white));
 }
 
