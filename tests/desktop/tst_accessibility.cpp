@@ -1,4 +1,5 @@
 #include "formfixture.h"
+#include "taskset.h"
 #include "tasktexts.h"
 
 #include <QAbstractButton>
@@ -216,6 +217,7 @@ void TestAccessibility::taskTexts()
     const QByteArray holder = "Img_z" + QByteArray::number(task);
     auto *holderControl = AsControl(control(holder.constData()));
     QVERIFY(holderControl);
+    QCOMPARE(holderControl->Tag(), TaskSet::RightOption(task));
     QCOMPARE(taskText.answers.value(holderControl->Tag() - 1), rightAnswer);
 
     window();
@@ -223,21 +225,20 @@ void TestAccessibility::taskTexts()
     QCOMPARE(text(holder.constData(), QAccessible::Description), answers(task));
 }
 
-// A whole pass with the right answers 1, 2, 2, 1, 3, 3 and "далее" between, then "повторить".
+// A whole pass with the right answers and "далее" between, then "повторить".
 void TestAccessibility::taskPictureReadsTheTaskOnShow()
 {
     window();
-    const char *const right[] = {"k1", "k2", "k2", "k1", "k3", "k3"};
-    for (int task = 1; task <= 6; ++task) {
+    for (int task = 1; task <= TaskSet::Pass; ++task) {
         QCOMPARE(text("Img_zad"), TaskTextOf(task).question);
         QCOMPARE(text("Img_zad", QAccessible::Description), answers(task));
-        press(QLatin1String(right[task - 1]));
-        if (task < 6) {
+        press(QStringLiteral("k%1").arg(TaskSet::RightOption(task)));
+        if (task < TaskSet::Pass) {
             press(QStringLiteral("Btn_zd"));
             QCOMPARE(text("Btn_zd", QAccessible::Description), taskOutcome(task + 1));
         }
     }
-    QCOMPARE(text("Img_zad"), TaskTextOf(6).question);
+    QCOMPARE(text("Img_zad"), TaskTextOf(TaskSet::Pass).question);
     press(QStringLiteral("Btn_2"));
     QCOMPARE(text("Img_zad"), TaskTextOf(1).question);
     QCOMPARE(text("Btn_2", QAccessible::Description), taskOutcome(1));
