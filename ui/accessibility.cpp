@@ -322,28 +322,39 @@ public:
     }
 };
 
+class WindowAccessible : public QAccessibleWidget
+{
+public:
+    explicit WindowAccessible(QWidget *form) : QAccessibleWidget(form, QAccessible::Window) {}
+};
+
+template <class Reading> QAccessibleInterface *Make(QWidget *widget)
+{
+    return new Reading(widget);
+}
+
 // Qt asks the factories for a control by each class name of its meta-object in turn, its own
 // first, so the toolkit's classes are answered here before Qt's widget factory answers for the Qt
 // widgets they are made of.
+const struct
+{
+    const char *className;
+    QAccessibleInterface *(*make)(QWidget *);
+} Readings[] = {
+    {"TForm", Make<WindowAccessible>},       {"TImage", Make<PictureAccessible>},
+    {"TLabel", Make<LabelAccessible>},       {"TPanel", Make<PanelAccessible>},
+    {"TShape", Make<ShapeAccessible>},       {"TButton", Make<ButtonAccessible>},
+    {"TGroupBox", Make<GroupBoxAccessible>},
+};
+
 QAccessibleInterface *ReadingFactory(const QString &className, QObject *object)
 {
     if (!object->isWidgetType())
         return nullptr;
-    auto *widget = static_cast<QWidget *>(object);
-    if (className == QLatin1String("TForm"))
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String("TImage"))
-        return new PictureAccessible(widget);
-    if (className == QLatin1String("TLabel"))
-        return new LabelAccessible(widget);
-    if (className == QLatin1String("TPanel"))
-        return new PanelAccessible(widget);
-    if (className == QLatin1String("TShape"))
-        return new ShapeAccessible(widget);
-    if (className == QLatin1String("TButton"))
-        return new ButtonAccessible(widget);
-    if (className == QLatin1String("TGroupBox"))
-        return new GroupBoxAccessible(widget);
+    for (const auto &reading : Readings) {
+        if (className == QLatin1String(reading.className))
+            return reading.make(static_cast<QWidget *>(object));
+    }
     return nullptr;
 }
 
