@@ -13,17 +13,8 @@ class TestRandomRun : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        FakeTimerSource::install();
-        Fixture::CreateMainForm();
-        Fixture::ShowMainForm();
-    }
-    void cleanupTestCase()
-    {
-        Fixture::DestroyMainForm();
-        FakeTimerSource::uninstall();
-    }
+    void initTestCase() { Fixture::StartOnFakeClock(); }
+    void cleanupTestCase() { Fixture::EndOnFakeClock(); }
 
     void randomActions();
 };

@@ -25,17 +25,8 @@ class TestTenHours : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        FakeTimerSource::install();
-        Fixture::CreateMainForm();
-        Fixture::ShowMainForm();
-    }
-    void cleanupTestCase()
-    {
-        Fixture::DestroyMainForm();
-        FakeTimerSource::uninstall();
-    }
+    void initTestCase() { Fixture::StartOnFakeClock(); }
+    void cleanupTestCase() { Fixture::EndOnFakeClock(); }
 
     void twiceTenHoursLeaveMemoryAsItWas();
 };

@@ -1,5 +1,7 @@
 #include "formfixture.h"
 
+#include "faketimersource.h"
+
 namespace Fixture {
 
 static QStringList errors;
@@ -24,6 +26,19 @@ void DestroyMainForm()
 {
     delete Form1;
     Form1 = nullptr;
+}
+
+void StartOnFakeClock()
+{
+    FakeTimerSource::install();
+    CreateMainForm();
+    ShowMainForm();
+}
+
+void EndOnFakeClock()
+{
+    DestroyMainForm();
+    FakeTimerSource::uninstall();
 }
 
 QStringList TakeErrors()
