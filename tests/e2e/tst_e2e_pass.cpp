@@ -1,4 +1,4 @@
-#include "programdriver.h"
+#include "programtest.h"
 #include "taskset.h"
 #include "windowplaces.h"
 
@@ -9,22 +9,13 @@
 
 // One whole pass through the real program with real clicks, one answer wrong, read back from
 // what is on screen.
-class TestE2EPass : public QObject
+class TestE2EPass : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        program = std::make_unique<ProgramDriver>();
-        QVERIFY(program->start());
-    }
-    void cleanup() { program.reset(); }
 
     void wholePassWithOneWrongAnswer();
-
-private:
-    std::unique_ptr<ProgramDriver> program;
 };
 
 namespace {

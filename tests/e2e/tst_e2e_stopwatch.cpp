@@ -1,4 +1,4 @@
-#include "programdriver.h"
+#include "programtest.h"
 #include "windowplaces.h"
 
 #include <QElapsedTimer>
@@ -9,18 +9,12 @@
 
 // The stopwatch of the real program on the system's timer: the time it shows is the time that
 // passed.
-class TestE2EStopwatch : public QObject
+class TestE2EStopwatch : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init()
-    {
-        program = std::make_unique<ProgramDriver>();
-        QVERIFY(program->start());
-    }
-    void cleanup() { program.reset(); }
 
     void showsTheTimeThatPassed();
 
@@ -28,7 +22,6 @@ private:
     // The six digits on show as tenths of a second, or -1 if a cell shows no glyph.
     qint64 tenthsShown(const QImage &shot) const;
 
-    std::unique_ptr<ProgramDriver> program;
     QImage glyphs[10];
 };
 

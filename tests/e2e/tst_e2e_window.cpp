@@ -1,4 +1,4 @@
-#include "programdriver.h"
+#include "programtest.h"
 #include "taskset.h"
 #include "windowplaces.h"
 
@@ -9,26 +9,17 @@
 #include <memory>
 
 // The real program in a real X server: how it opens, what it draws, and how it closes.
-class TestE2EWindow : public QObject
+class TestE2EWindow : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        program = std::make_unique<ProgramDriver>();
-        QVERIFY(program->start());
-    }
-    void cleanup() { program.reset(); }
 
     void opensCentredOnTopAndFixed();
     void drawsTheWindowAsDefined();
     void nextRefusedInRed();
     void closes_data();
     void closes();
-
-private:
-    std::unique_ptr<ProgramDriver> program;
 };
 
 static QString windowProperty(const QString &property)
