@@ -41,24 +41,40 @@ bool ProgramDriver::start()
         if (window_.isEmpty())
             QThread::msleep(50);
     }
-    if (window_.isEmpty())
+    if (window_.isEmpty()) {
+        qWarning("the program's window never showed");
         return false;
+    }
     // Framed, active, painted and in its place. The program centres its window once more when
     // the window manager's frame becomes known, which a busy machine may deliver late, and the
     // first paint may come well after the window is mapped.
     QRect last;
     int steady = 0;
+    bool framed = false;
+    bool active = false;
+    bool still = false;
+    bool idle = false;
+    bool painted = false;
     for (int attempt = 0; attempt < 200 && steady < 4; ++attempt) {
         const QRect client = clientGeometry();
-        const bool framed = frameGeometry() != client;
-        const bool active = xdotool({"getactivewindow"}) == window_;
-        const bool ready = active && framed && client == last && isIdle() && isPainted(grab());
-        steady = ready ? steady + 1 : 0;
+        framed = frameGeometry() != client;
+        active = xdotool({"getactivewindow"}) == window_;
+        still = client == last;
+        idle = isIdle();
+        painted = isPainted(grab());
+        steady = active && framed && still && idle && painted ? steady + 1 : 0;
         last = client;
         QThread::msleep(50);
     }
+    if (steady < 4) {
+        qWarning("the window never stood ready for 200 looks; at the last it was%s framed,%s "
+                 "active,%s in place,%s idle and%s painted",
+                 framed ? "" : " not", active ? "" : " not", still ? "" : " not",
+                 idle ? "" : " not", painted ? "" : " not");
+        return false;
+    }
     settle();
-    return steady >= 4;
+    return true;
 }
 
 bool ProgramDriver::isRunning() const

@@ -110,12 +110,16 @@ QList<Area> areas()
     const QRect k1 = InWindow(QStringLiteral("k1"));
     const QRect k4 = InWindow(QStringLiteral("k4"));
     const QRect ind = InWindow(QStringLiteral("ind"));
+    // Inside a counter's box, where its number stands.
+    const auto counter = [](const char *box) {
+        return QRect(InWindow(QLatin1String(box)).topLeft() + QPoint(40, 20), QSize(180, 48));
+    };
     return {
         {"heading", InWindow(QStringLiteral("Lbl_zad")).adjusted(0, 0, 16, 0)},
-        {"task picture", InWindow(QStringLiteral("Shp_z"))},
-        {"задания", InWindow(QStringLiteral("GroupBox2"))},
-        {"выполнено", InWindow(QStringLiteral("GroupBox4"))},
-        {"ошибки", InWindow(QStringLiteral("GroupBox3"))},
+        {"task picture", QRect(InWindow(QStringLiteral("Shp_z")).topLeft(), QSize(740, 300))},
+        {"задания", counter("GroupBox2")},
+        {"выполнено", counter("GroupBox4")},
+        {"ошибки", counter("GroupBox3")},
         {"indicator", QRect(QPoint(k1.left(), ind.top()), QPoint(k4.right(), ind.bottom()))},
         {"message", QRect(InWindow(QStringLiteral("L_ver")).topLeft(), QSize(300, 32))},
     };
