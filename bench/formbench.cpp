@@ -1,8 +1,6 @@
 #include "paintlog.h"
 #include "unit1.h"
 
-#include "unitstate.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,7 +11,7 @@ namespace {
 
 void CreateMainForm()
 {
-    ResetUnitState();
+    InitUnit1();
     Application->CreateForm(Form1);
 }
 

@@ -8,6 +8,8 @@
 // after each press.
 class TSpeedButton : public QPushButton, public TControl
 {
+    Q_OBJECT
+
 public:
     explicit TSpeedButton(QWidget *parent);
 

@@ -32,7 +32,6 @@ class TEventBinding
 {
 public:
     void setHandlerName(const char *name) { name_ = name; }
-    const QByteArray &handlerName() const { return name_; }
     bool isBound() const { return owner_ != nullptr; }
 
     void resolve(QObject *owner);

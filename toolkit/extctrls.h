@@ -12,22 +12,17 @@ enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, 
 // in the system's window-frame colour.
 class TPanel : public QWidget, public TControl
 {
+    Q_OBJECT
+
 public:
     explicit TPanel(QWidget *parent);
 
-    void setBevelOuter(TBevelCut bevel)
-    {
-        bevelOuter_ = bevel;
-        update();
-    }
+    // The panel is drawn flat: a bevel and a three-dimensional frame are not drawn.
+    void setBevelOuter(TBevelCut) {}
+    void setCtl3D(bool) {}
     void setBorderStyle(TBorderStyle style)
     {
         borderStyle_ = style;
-        update();
-    }
-    void setCtl3D(bool ctl3D)
-    {
-        ctl3D_ = ctl3D;
         update();
     }
     void setParentBackground(bool) {}
@@ -46,9 +41,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    TBevelCut bevelOuter_ = bvRaised;
     TBorderStyle borderStyle_ = bsNone;
-    bool ctl3D_ = true;
     QString caption_;
 };
 
@@ -56,6 +49,8 @@ private:
 // a brush, on its parent's surface.
 class TShape : public QWidget, public TControl
 {
+    Q_OBJECT
+
 public:
     explicit TShape(QWidget *parent);
 
@@ -94,6 +89,8 @@ private:
 // takes the size of each picture put into it.
 class TImage : public QWidget, public TControl
 {
+    Q_OBJECT
+
 public:
     explicit TImage(QWidget *parent);
 
@@ -103,7 +100,8 @@ public:
     // the rest of the window is built.
     void setPicture(const char *resource);
     void setAutoSize(bool autoSize);
-    void setTransparent(bool transparent) { transparent_ = transparent; }
+    // Transparent pixels of a picture always show what lies beneath.
+    void setTransparent(bool) {}
     // Requests a repaint.
     void Repaint() { update(); }
 
@@ -119,5 +117,4 @@ private:
     TPicture picture_;
     TGraphicPtr shown_;
     bool autoSize_ = false;
-    bool transparent_ = false;
 };

@@ -100,13 +100,9 @@ void TForm::Loaded()
         if (auto *component = dynamic_cast<TComponent *>(object))
             component->ResolveEvents(this);
     }
-    // The toolkit's classes carry no meta-object of their own, so they are told apart by
-    // dynamic_cast, not qobject_cast.
     try {
-        for (QObject *object : components) {
-            if (auto *image = dynamic_cast<TImage *>(object))
-                image->ResolvePicture();
-        }
+        for (TImage *image : findChildren<TImage *>())
+            image->ResolvePicture();
     } catch (...) {
         TPicture::EndOfReading();
         throw;

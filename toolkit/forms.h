@@ -25,6 +25,8 @@ enum TPosition {
 // constructor; the application then finishes the creation (Loaded) and runs OnCreate.
 class TForm : public QWidget, public TControl
 {
+    Q_OBJECT
+
 public:
     TForm();
 
@@ -36,13 +38,12 @@ public:
     void setFormStyle(TFormStyle style);
     void setPosition(TPosition position) { position_ = position; }
     void setOnCreate(const char *handler) { onCreate_.setHandlerName(handler); }
-    bool DoubleBuffered() const { return doubleBuffered_; }
-    // Qt paints every window through a backing store, so this only records the request.
-    void setDoubleBuffered(bool doubleBuffered) { doubleBuffered_ = doubleBuffered; }
+    // Qt paints every window through a backing store: it is double-buffered already.
+    void setDoubleBuffered(bool) {}
 
     // Properties a definition stores that have no effect while their switches are off.
-    void setAlphaBlendValue(int value) { alphaBlendValue_ = value; }
-    void setTransparentColorValue(TColor color) { transparentColorValue_ = color; }
+    void setAlphaBlendValue(int) {}
+    void setTransparentColorValue(TColor) {}
     void setOldCreateOrder(bool) {}
     void setPixelsPerInch(int) {}
     void setTextHeight(int) {}
@@ -77,9 +78,6 @@ private:
     TBorderStyle borderStyle_ = bsSizeable;
     TFormStyle formStyle_ = fsNormal;
     TPosition position_ = poDesigned;
-    bool doubleBuffered_ = false;
-    int alphaBlendValue_ = 255;
-    TColor transparentColorValue_ = clBlack;
     QSize framedFor_;
     bool frameCheckQueued_ = false;
 };

@@ -116,10 +116,7 @@ QFont Make(const QString &face, int height, const QFont &base)
 
 } // namespace Fonts
 
-TGraphic::TGraphic(QByteArray format, QImage image)
-    : format_(std::move(format)), image_(std::move(image))
-{
-}
+TGraphic::TGraphic(QImage image) : image_(std::move(image)) {}
 
 const QPixmap &TGraphic::pixmap() const
 {
@@ -174,7 +171,7 @@ static TGraphicPtr decode(const QString &path, int ratio)
     if (format == "jpeg")
         image = compactJpeg(std::move(image));
     image.setDevicePixelRatio(ratio);
-    return std::make_shared<const TGraphic>(format.toUpper(), std::move(image));
+    return std::make_shared<const TGraphic>(std::move(image));
 }
 
 QString TPicture::ResourceFor(const QString &path, qreal devicePixelRatio)

@@ -41,9 +41,8 @@ QFont Make(const QString &face, int height, const QFont &base);
 class TGraphic
 {
 public:
-    TGraphic(QByteArray format, QImage image);
+    explicit TGraphic(QImage image);
 
-    const QByteArray &format() const { return format_; }
     const QImage &image() const { return image_; }
     const QPixmap &pixmap() const;
     // In the window's pixels: a picture read from a twice-as-large twin keeps the size of the
@@ -52,7 +51,6 @@ public:
     bool isOpaque() const { return !image_.hasAlphaChannel(); }
 
 private:
-    QByteArray format_;
     QImage image_;
     mutable QPixmap pixmap_;
 };

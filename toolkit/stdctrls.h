@@ -10,6 +10,8 @@
 // while its left and top edges stay.
 class TLabel : public QLabel, public TControl
 {
+    Q_OBJECT
+
 public:
     explicit TLabel(QWidget *parent);
 
@@ -32,6 +34,8 @@ private:
 // by Click(), which runs what a click runs.
 class TButton : public QPushButton, public TControl
 {
+    Q_OBJECT
+
 public:
     explicit TButton(QWidget *parent);
 
@@ -59,6 +63,8 @@ private:
 // through, it fills its whole area with its own colour.
 class TGroupBox : public QGroupBox, public TControl
 {
+    Q_OBJECT
+
 public:
     explicit TGroupBox(QWidget *parent);
 

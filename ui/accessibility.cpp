@@ -1,7 +1,8 @@
 // What a screen reader reads of the main window beyond the names its definition gives: what the
 // pictures on show say, the answer indicator's mark, the stopwatch's time, and the outcome of the
 // last press. Each is read from what the window shows when it is asked for, so it follows the
-// handlers without them knowing.
+// handlers without them knowing, and it is there as soon as a control is, with nothing to wait
+// for.
 
 #include "tasktexts.h"
 
@@ -11,7 +12,6 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QTimer>
 
 namespace {
 
@@ -30,17 +30,31 @@ QWidget *Control(const QWidget *form, const char *name)
     return Control(form, QLatin1String(name));
 }
 
+bool Named(const QObject *object, const char *name)
+{
+    return object->objectName() == QLatin1String(name);
+}
+
+bool InAnswerGroup(const QObject *object)
+{
+    for (const char *name : AnswerGroup) {
+        if (Named(object, name))
+            return true;
+    }
+    return false;
+}
+
 // The number n of the holder prefix + n (first <= n <= last) whose picture image shows, or -1.
 // Showing a picture shares the holder's graphic, so the graphic tells the holder.
 int HolderShown(const QWidget *image, const char *prefix, int first, int last)
 {
-    const auto *shown = dynamic_cast<const TImage *>(image);
+    const auto *shown = qobject_cast<const TImage *>(image);
     const TGraphicPtr graphic = shown ? shown->Picture()->Graphic() : nullptr;
     if (!graphic)
         return -1;
     for (int n = first; n <= last; ++n) {
         const QString name = QLatin1String(prefix) + QString::number(n);
-        const auto *holder = dynamic_cast<const TImage *>(Control(image->window(), name));
+        const auto *holder = qobject_cast<const TImage *>(Control(image->window(), name));
         if (holder && holder->Picture()->Graphic() == graphic)
             return n;
     }
@@ -84,7 +98,7 @@ QString MarkReading(const QWidget *form)
 
 QString LabelText(const QWidget *form, const char *name)
 {
-    const auto *label = dynamic_cast<const TLabel *>(Control(form, name));
+    const auto *label = qobject_cast<const TLabel *>(Control(form, name));
     return label ? label->Caption().trimmed() : QString();
 }
 
@@ -118,7 +132,10 @@ QString Counted(int n, const char *one, const char *few, const char *many)
     return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(noun);
 }
 
-// An image: a task picture reads its question, with its answers as description; a digit glyph
+// The readings decide by the control's name each time they are asked, not once when they are
+// made: Qt may make a control's reading before its window definition has named it.
+
+// A picture: a task picture reads its question, with its answers as description; a digit glyph
 // reads its digit; any other picture the name its definition gives.
 class PictureAccessible : public QAccessibleWidget
 {
@@ -139,47 +156,57 @@ public:
     }
 };
 
-// The answer indicator reads its mark.
-class MarkAccessible : public QAccessibleWidget
+// A label reads its caption; the message label says when there is none.
+class LabelAccessible : public QAccessibleWidget
 {
 public:
-    explicit MarkAccessible(QWidget *ind) : QAccessibleWidget(ind, QAccessible::StaticText) {}
+    explicit LabelAccessible(QWidget *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override
     {
-        const QString mark = MarkReading(widget()->window());
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        if (Named(widget(), "L_ver")) {
+            const QString message = LabelText(widget()->window(), "L_ver");
+            return message.isEmpty() ? QStringLiteral("Сообщения нет") : message;
+        }
+        // Qt's own reading of a widget without a name would read the box it stands in.
+        const QString name = widget()->accessibleName();
+        return name.isEmpty() ? static_cast<const TLabel *>(widget())->Caption() : name;
+    }
+};
+
+// The panel of the window is the answer indicator: it reads its mark.
+class PanelAccessible : public QAccessibleWidget
+{
+public:
+    explicit PanelAccessible(QWidget *panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString mark = Named(widget(), "ind") ? MarkReading(widget()->window()) : QString();
         if (t == QAccessible::Name && !mark.isEmpty())
             return mark;
         return QAccessibleWidget::text(t);
     }
 };
 
-// The message label reads its message, or says there is none.
-class MessageAccessible : public QAccessibleWidget
+// A shape is part of what it frames; the stopwatch's display panel reads the six digit images as
+// one time: in words as its name, as the display shows it as its value.
+class ShapeAccessible : public QAccessibleWidget
 {
 public:
-    explicit MessageAccessible(QWidget *label) : QAccessibleWidget(label, QAccessible::StaticText)
+    explicit ShapeAccessible(QWidget *shape) : QAccessibleWidget(shape, QAccessible::Client) {}
+
+    QAccessible::Role role() const override
     {
+        return isTime() ? QAccessible::StaticText : QAccessibleWidget::role();
     }
 
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name)
+        if (!isTime())
             return QAccessibleWidget::text(t);
-        const QString message = LabelText(widget()->window(), "L_ver");
-        return message.isEmpty() ? QStringLiteral("Сообщения нет") : message;
-    }
-};
-
-// The stopwatch's display panel reads the six digit images as one time: in words as its name,
-// as the display shows it as its value.
-class TimeAccessible : public QAccessibleWidget
-{
-public:
-    explicit TimeAccessible(QWidget *panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
-
-    QString text(QAccessible::Text t) const override
-    {
         int d[6];
         const char *const digits[] = {"Img_he", "Img_md", "Img_me", "Img_sd", "Img_se", "Img_s_01"};
         for (int i = 0; i < 6; ++i) {
@@ -201,7 +228,21 @@ public:
                    QStringLiteral(" %1,%2 секунды").arg(d[3] * 10 + d[4]).arg(d[5]);
         return QAccessibleWidget::text(t);
     }
+
+private:
+    bool isTime() const { return Named(widget(), "Shape2"); }
 };
+
+// The controls of the answer group describe the outcome of the last press.
+QString GroupText(const QWidget *control, QAccessible::Text t, const QString &caption,
+                  const QString &otherwise)
+{
+    if (t == QAccessible::Description && InAnswerGroup(control))
+        return Outcome(control->window());
+    if (t == QAccessible::Name && control->accessibleName().isEmpty())
+        return caption;
+    return otherwise;
+}
 
 void Notify(QWidget *widget, QAccessible::Event event)
 {
@@ -211,78 +252,117 @@ void Notify(QWidget *widget, QAccessible::Event event)
     QAccessible::updateAccessibility(&notice);
 }
 
-// Puts the outcome of the last press into the answer group's descriptions and tells assistive
-// technology what changed.
-void TellOutcome(QWidget *form, QWidget *pressed)
+// Tells assistive technology what a press in the answer group changed.
+void TellOutcome(QWidget *pressed)
 {
-    const QString outcome = Outcome(form);
-    // The pressed button has the focus: it tells again even when the words are the same.
-    if (pressed && pressed->accessibleDescription() == outcome)
-        Notify(pressed, QAccessible::DescriptionChanged);
-    for (const char *name : AnswerGroup) {
-        if (QWidget *control = Control(form, name))
-            control->setAccessibleDescription(outcome);
-    }
+    QWidget *form = pressed->window();
+    // Every press is told, also one that leaves the words as they were: the pressed button has
+    // the focus, and the pupil must hear that the press was taken.
+    for (const char *name : AnswerGroup)
+        Notify(Control(form, name), QAccessible::DescriptionChanged);
     Notify(Control(form, "ind"), QAccessible::NameChanged);
     Notify(Control(form, "L_ver"), QAccessible::NameChanged);
     Notify(Control(form, "Img_zad"), QAccessible::NameChanged);
     Notify(Control(form, "Img_zad"), QAccessible::DescriptionChanged);
 }
 
-// Gives a control its reading in place of the interface Qt made for it: Qt makes one as soon as
-// a control's text is set, while the window is still being built.
-template <class Reading> void GiveReading(QWidget *control)
+class ButtonAccessible : public QAccessibleWidget
 {
-    if (!control)
-        return;
-    QAccessibleInterface *current = QAccessible::queryAccessibleInterface(control);
-    if (dynamic_cast<Reading *>(current))
-        return;
-    if (current)
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
-    QAccessible::registerAccessibleInterface(new Reading(control));
+public:
+    explicit ButtonAccessible(QWidget *button) : QAccessibleWidget(button, QAccessible::Button)
+    {
+        // Connected after the button's own handler, so this runs once the press has done its
+        // work. Assistive technology that never asked for a button has nothing to be told.
+        auto *pushButton = static_cast<QAbstractButton *>(button);
+        if (!pushButton->property(Wired).toBool()) {
+            pushButton->setProperty(Wired, true);
+            QObject::connect(pushButton, &QAbstractButton::clicked, pushButton, [pushButton] {
+                if (InAnswerGroup(pushButton))
+                    TellOutcome(pushButton);
+            });
+        }
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return GroupText(widget(), t, button()->text(), QAccessibleWidget::text(t));
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && button()->isEnabled())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    static constexpr char Wired[] = "kalimbaraTellsOutcome";
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+class GroupBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit GroupBoxAccessible(QWidget *box) : QAccessibleWidget(box, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        return GroupText(widget(), t, static_cast<const TGroupBox *>(widget())->Caption(),
+                         QAccessibleWidget::text(t));
+    }
+};
+
+class WindowAccessible : public QAccessibleWidget
+{
+public:
+    explicit WindowAccessible(QWidget *form) : QAccessibleWidget(form, QAccessible::Window) {}
+};
+
+template <class Reading> QAccessibleInterface *Make(QWidget *widget)
+{
+    return new Reading(widget);
 }
 
-void GiveReadings(QWidget *form)
+// Qt asks the factories for a control by each class name of its meta-object in turn, its own
+// first, so the toolkit's classes are answered here before Qt's widget factory answers for the Qt
+// widgets they are made of.
+const struct
 {
-    QWidget *ind = Control(form, "ind");
-    if (!ind || dynamic_cast<MarkAccessible *>(QAccessible::queryAccessibleInterface(ind)))
-        return;
-    for (QWidget *control : form->findChildren<QWidget *>()) {
-        if (dynamic_cast<TImage *>(control))
-            GiveReading<PictureAccessible>(control);
-    }
-    GiveReading<MessageAccessible>(Control(form, "L_ver"));
-    GiveReading<TimeAccessible>(Control(form, "Shape2"));
-    GiveReading<MarkAccessible>(ind);
+    const char *className;
+    QAccessibleInterface *(*make)(QWidget *);
+} Readings[] = {
+    {"TForm", Make<WindowAccessible>},       {"TImage", Make<PictureAccessible>},
+    {"TLabel", Make<LabelAccessible>},       {"TPanel", Make<PanelAccessible>},
+    {"TShape", Make<ShapeAccessible>},       {"TButton", Make<ButtonAccessible>},
+    {"TGroupBox", Make<GroupBoxAccessible>},
+};
 
-    for (const char *name : AnswerGroup) {
-        // Connected after the button's own handler, so this runs once the press has done its work.
-        if (auto *button = qobject_cast<QAbstractButton *>(Control(form, name)))
-            QObject::connect(button, &QAbstractButton::clicked, form,
-                             [form, button] { TellOutcome(form, button); });
-    }
-    TellOutcome(form, nullptr);
-}
-
-// The window class has a meta-object of its own, so the factories are asked for it by its own
-// name before Qt's widget factory answers for a plain QWidget. Its controls have none; they get
-// their readings once the window is built, at the first pass of the event loop, which comes
-// before assistive technology can be told the program is there.
-QAccessibleInterface *MainWindowFactory(const QString &className, QObject *object)
+QAccessibleInterface *ReadingFactory(const QString &className, QObject *object)
 {
-    if (className != QLatin1String("TForm1") || !object->isWidgetType())
+    if (!object->isWidgetType())
         return nullptr;
-    auto *form = static_cast<QWidget *>(object);
-    QTimer::singleShot(0, form, [form] { GiveReadings(form); });
-    return new QAccessibleWidget(form, QAccessible::Window);
+    for (const auto &reading : Readings) {
+        if (className == QLatin1String(reading.className))
+            return reading.make(static_cast<QWidget *>(object));
+    }
+    return nullptr;
 }
 
-void InstallMainWindowAccessibility()
+void InstallReadings()
 {
-    QAccessible::installFactory(MainWindowFactory);
+    QAccessible::installFactory(ReadingFactory);
 }
 
 } // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(InstallMainWindowAccessibility)
+Q_COREAPP_STARTUP_FUNCTION(InstallReadings)

@@ -1,54 +1,59 @@
 #include "tasktexts.h"
 
-#include <iterator>
+#include "taskwords.h"
+
+#include <cstddef>
+#include <vector>
 
 namespace {
 
-struct Entry
-{
-    const char *question;
-    const char *answers[4];
-};
+using namespace TaskWords;
 
-// Task n is Texts[n - 1]; the answers end at the first null.
-const Entry Texts[] = {
-    {"Верно ли неравенство: семь девятых меньше единицы?", {"да", "нет"}},
-    {"Верно ли неравенство: пять четвёртых меньше единицы?", {"да", "нет"}},
-    {"Какой знак надо поставить между дробями, чтобы неравенство было верным? "
-     "Одиннадцать четырнадцатых, пропуск, десять четырнадцатых.",
-     {"меньше", "больше", "равно"}},
-    {"Какой знак надо поставить между дробями, чтобы неравенство было верным? "
-     "Двадцать сорок первых, пропуск, двадцать семь сорок первых.",
-     {"меньше", "больше", "равно"}},
-    {"Какой знак надо поставить между дробями, чтобы неравенство было верным? "
-     "Пять восьмых, пропуск, пять восьмых.",
-     {"меньше", "больше", "равно"}},
-    {"Какая дробь должна быть следующей в ряду? Шестьдесят четыре семидесятых, шестьдесят "
-     "семидесятых, пятьдесят шесть семидесятых, пятьдесят две семидесятых, …",
-     {"сорок четыре семидесятых", "сорок семидесятых", "сорок восемь семидесятых",
-      "сорок шесть семидесятых"}},
-    {"Является ли дробь правильной, если её числитель на 12 меньше знаменателя?", {"да", "нет"}},
-    {"Сколько правильных дробей со знаменателем 7 расположено на координатном луче между дробями "
-     "одна седьмая и пять седьмых?",
-     {"одна", "две", "три", "четыре"}},
-    {"Сколько минут составляют шесть пятых часа?",
-     {"12 минут", "10 минут", "50 минут", "72 минуты"}},
-    {"Сколько килограммов составляют семь десятых тонны?",
-     {"70 килограммов", "700 килограммов", "7 килограммов", "7000 килограммов"}},
-};
+QString Words(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+template <std::size_t N> QStringList Answers(const char *const (&answers)[N])
+{
+    QStringList list;
+    for (const char *answer : answers)
+        list << Words(answer);
+    return list;
+}
+
+// Task n is Texts()[n - 1].
+const std::vector<TaskText> &Texts()
+{
+    const QStringList signs = Answers({"меньше", "больше", "равно"});
+    static const std::vector<TaskText> texts = {
+        {Words(Inequality) + Words(": семь девятых меньше единицы?"), Answers(YesNo)},
+        {Words(Inequality) + Words(": пять четвёртых меньше единицы?"), Answers(YesNo)},
+        {Words(WhichSign) + Words(" Одиннадцать четырнадцатых, пропуск, десять четырнадцатых."),
+         signs},
+        {Words(WhichSign) + Words(" Двадцать сорок первых, пропуск, двадцать семь сорок первых."),
+         signs},
+        {Words(WhichSign) + Words(" Пять восьмых, пропуск, пять восьмых."), signs},
+        {Words(NextInSeries) + Words(" Шестьдесят четыре семидесятых, шестьдесят семидесятых, "
+                                     "пятьдесят шесть семидесятых, пятьдесят две семидесятых, …"),
+         Answers({"сорок четыре семидесятых", "сорок семидесятых", "сорок восемь семидесятых",
+                  "сорок шесть семидесятых"})},
+        {Words(Proper), Answers(YesNo)},
+        {Words(Between) + Words(" одна седьмая ") + Words(And) + Words(" пять седьмых?"),
+         Answers(HowMany)},
+        {Words(Minutes) + Words(" шесть пятых часа?"),
+         Answers({"12 минут", "10 минут", "50 минут", "72 минуты"})},
+        {Words(Kilograms) + Words(" семь десятых тонны?"),
+         Answers({"70 килограммов", "700 килограммов", "7 килограммов", "7000 килограммов"})},
+    };
+    return texts;
+}
 
 } // namespace
 
 TaskText TaskTextOf(int n)
 {
-    if (n < 1 || n > int(std::size(Texts)))
+    if (n < 1 || n > int(Texts().size()))
         return {};
-    const Entry &entry = Texts[n - 1];
-    TaskText text;
-    text.question = QString::fromUtf8(entry.question);
-    for (const char *answer : entry.answers) {
-        if (answer)
-            text.answers << QString::fromUtf8(answer);
-    }
-    return text;
+    return Texts()[n - 1];
 }

@@ -4,19 +4,44 @@
 
 TForm1 *Form1 = nullptr;
 
-int32_t TaskNo = 1;
-int32_t TaskCount = 6;
-int32_t Answered = 0;
-int32_t RightAnswer = 0;
-int32_t DoneCount = 0;
-int32_t ErrorCount = 0;
+int32_t TaskNo;
+int32_t TaskCount;
+int32_t Answered;
+int32_t RightAnswer;
+int32_t DoneCount;
+int32_t ErrorCount;
 
-int32_t Cnt_s01 = 0;
-int32_t Cnt_se = 0;
-int32_t Cnt_sd = 0;
-int32_t Cnt_me = 0;
-int32_t Cnt_md = 0;
-int32_t Cnt_he = 0;
+int32_t Cnt_s01;
+int32_t Cnt_se;
+int32_t Cnt_sd;
+int32_t Cnt_me;
+int32_t Cnt_md;
+int32_t Cnt_he;
+
+// Clears the stopwatch's counters, tenths first.
+static void ClearCounters()
+{
+    Cnt_s01 = 0;
+    Cnt_se = 0;
+    Cnt_sd = 0;
+    Cnt_me = 0;
+    Cnt_md = 0;
+    Cnt_he = 0;
+}
+
+void InitUnit1()
+{
+    TaskNo = 1;
+    TaskCount = 6;
+    Answered = 0;
+    RightAnswer = 0;
+    DoneCount = 0;
+    ErrorCount = 0;
+    ClearCounters();
+}
+
+// The unit's start values are in place before main() runs, as the unit is initialised.
+[[maybe_unused]] static const bool Unit1Initialized = (InitUnit1(), true);
 
 static const QString TaskHeading = QStringLiteral("Задание  ");
 
@@ -67,17 +92,6 @@ static void ShowDigit(TForm1 *form, TImage *image, int32_t n)
     image->Picture()->Assign(Glyph(form, n)->Picture());
 }
 
-// Clears the stopwatch's counters, tenths first.
-static void ClearCounters()
-{
-    Cnt_s01 = 0;
-    Cnt_se = 0;
-    Cnt_sd = 0;
-    Cnt_me = 0;
-    Cnt_md = 0;
-    Cnt_he = 0;
-}
-
 // Shows each counter in its digit image, tenths first.
 static void ShowCounters(TForm1 *form)
 {
@@ -89,13 +103,25 @@ static void ShowCounters(TForm1 *form)
     ShowDigit(form, form->Img_he, Cnt_he);
 }
 
+// The task heading and the counter under "задания" show TaskNo.
+static void ShowTaskNo(TForm1 *form)
+{
+    form->Lbl_zad->setCaption(TaskHeading + IntToStr(TaskNo));
+    form->Lbl_nz->setCaption(IntToStr(TaskNo));
+}
+
+// No message, and both counters of the score at "0".
+static void ClearScore(TForm1 *form)
+{
+    form->L_ver->setCaption(QString());
+    form->Lbl_np->setCaption(QStringLiteral("0"));
+    form->Lbl_nn->setCaption(QStringLiteral("0"));
+}
+
 void TForm1::FormCreate(TObject *)
 {
-    L_ver->setCaption(QString());
-    Lbl_np->setCaption(QStringLiteral("0"));
-    Lbl_nn->setCaption(QStringLiteral("0"));
-    Lbl_zad->setCaption(TaskHeading + IntToStr(TaskNo));
-    Lbl_nz->setCaption(IntToStr(TaskNo));
+    ClearScore(this);
+    ShowTaskNo(this);
     Form1->setDoubleBuffered(true);
     ShowTask(this, Img_z1);
     Application->ProcessMessages();
@@ -115,24 +141,17 @@ void TForm1::Btn_zdClick(TObject *)
         return;
     Answered = 0;
     TaskNo = TaskNo + 1;
-    Lbl_zad->setCaption(TaskHeading + IntToStr(TaskNo));
-    Lbl_nz->setCaption(IntToStr(TaskNo));
+    ShowTaskNo(this);
     Img_zad->Repaint();
     Img_zad->setHeight(0);
-    Img_zad->Picture()->Assign(holder->Picture());
-    RightAnswer = holder->Tag();
-    ind->Hide();
-    Shp_z->setHeight(Img_zad->Height() + 10);
+    ShowTask(this, holder);
 }
 
 void TForm1::Btn_2Click(TObject *)
 {
-    L_ver->setCaption(QString());
-    Lbl_np->setCaption(QStringLiteral("0"));
-    Lbl_nn->setCaption(QStringLiteral("0"));
+    ClearScore(this);
     TaskNo = 1;
-    Lbl_zad->setCaption(TaskHeading + IntToStr(TaskNo));
-    Lbl_nz->setCaption(IntToStr(TaskNo));
+    ShowTaskNo(this);
     ShowTask(this, Img_z1);
     Answered = 0;
     DoneCount = 0;

@@ -53,3 +53,7 @@ extern int32_t Cnt_sd;
 extern int32_t Cnt_me;
 extern int32_t Cnt_md;
 extern int32_t Cnt_he;
+
+// Gives every variable above its start value. The program does so once, as it starts; a program
+// that builds the main window more than once in one process calls it before each.
+void InitUnit1();

@@ -1,4 +1,5 @@
 #include "formfixture.h"
+#include "taskset.h"
 #include "tasktexts.h"
 
 #include <QAbstractButton>
@@ -86,7 +87,8 @@ private slots:
     void stopwatchReadsOneTime();
     void outcomeReachesTheFocusedButton_data();
     void outcomeReachesTheFocusedButton();
-    void controlsReadBeforeTheWindowIsAskedFor();
+    void readingsWithoutTheCreationHandler_data();
+    void readingsWithoutTheCreationHandler();
 };
 
 void TestAccessibility::everyControlHasAName()
@@ -167,10 +169,11 @@ void TestAccessibility::names()
     QFETCH(QString, accessibleName);
     QFETCH(QString, description);
 
-    window();
-    QAccessibleInterface *interface = accessible(name.toLatin1().constData());
-    if (name == QLatin1String("Form1"))
-        interface = QAccessible::queryAccessibleInterface(Form1);
+    // Straight after the window is made, as the program makes it, with no event handled since:
+    // assistive technology may ask for a control before it asks for the window.
+    QAccessibleInterface *interface = name == QLatin1String("Form1")
+                                          ? QAccessible::queryAccessibleInterface(Form1)
+                                          : accessible(name.toLatin1().constData());
     QVERIFY(interface);
     QCOMPARE(int(interface->role()), role);
     QCOMPARE(interface->text(QAccessible::Name), accessibleName);
@@ -214,6 +217,7 @@ void TestAccessibility::taskTexts()
     const QByteArray holder = "Img_z" + QByteArray::number(task);
     auto *holderControl = AsControl(control(holder.constData()));
     QVERIFY(holderControl);
+    QCOMPARE(holderControl->Tag(), TaskSet::RightOption(task));
     QCOMPARE(taskText.answers.value(holderControl->Tag() - 1), rightAnswer);
 
     window();
@@ -221,21 +225,20 @@ void TestAccessibility::taskTexts()
     QCOMPARE(text(holder.constData(), QAccessible::Description), answers(task));
 }
 
-// A whole pass with the right answers 1, 2, 2, 1, 3, 3 and "далее" between, then "повторить".
+// A whole pass with the right answers and "далее" between, then "повторить".
 void TestAccessibility::taskPictureReadsTheTaskOnShow()
 {
     window();
-    const char *const right[] = {"k1", "k2", "k2", "k1", "k3", "k3"};
-    for (int task = 1; task <= 6; ++task) {
+    for (int task = 1; task <= TaskSet::Pass; ++task) {
         QCOMPARE(text("Img_zad"), TaskTextOf(task).question);
         QCOMPARE(text("Img_zad", QAccessible::Description), answers(task));
-        press(QLatin1String(right[task - 1]));
-        if (task < 6) {
+        press(QStringLiteral("k%1").arg(TaskSet::RightOption(task)));
+        if (task < TaskSet::Pass) {
             press(QStringLiteral("Btn_zd"));
             QCOMPARE(text("Btn_zd", QAccessible::Description), taskOutcome(task + 1));
         }
     }
-    QCOMPARE(text("Img_zad"), TaskTextOf(6).question);
+    QCOMPARE(text("Img_zad"), TaskTextOf(TaskSet::Pass).question);
     press(QStringLiteral("Btn_2"));
     QCOMPARE(text("Img_zad"), TaskTextOf(1).question);
     QCOMPARE(text("Btn_2", QAccessible::Description), taskOutcome(1));
@@ -352,14 +355,42 @@ void TestAccessibility::outcomeReachesTheFocusedButton()
         QCOMPARE(text(name, QAccessible::Description), outcome);
 }
 
-// Assistive technology may ask for a control before it asks for the window: the control reads
-// as the window makes it read all the same.
-void TestAccessibility::controlsReadBeforeTheWindowIsAskedFor()
+void TestAccessibility::readingsWithoutTheCreationHandler_data()
 {
-    QCOMPARE(text("L_ver"), QStringLiteral("Сообщения нет"));
-    QCOMPARE(text("Img_zad"), TaskTextOf(1).question);
-    QCOMPARE(text("ind"), QStringLiteral("Отметка ответа"));
-    QCOMPARE(int(accessible("ind")->role()), int(QAccessible::StaticText));
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("accessibleName");
+
+    QTest::newRow("a task holder")
+        << "Img_z3" << int(QAccessible::Graphic) << TaskTextOf(3).question;
+    QTest::newRow("a glyph holder") << "Img_7" << int(QAccessible::Graphic) << "7";
+    // Shown in lime as the definition has it, over none of the answer buttons.
+    QTest::newRow("the indicator")
+        << "ind" << int(QAccessible::StaticText) << QStringLiteral("верно");
+    QTest::newRow("the stopwatch's display") << "Shape2" << int(QAccessible::StaticText)
+                                             << QStringLiteral("0 часов 0 минут 0,0 секунды");
+    QTest::newRow("an answer button")
+        << "k2" << int(QAccessible::Button) << QStringLiteral("Ответ 2");
+    QTest::newRow("a counter") << "Lbl_nn" << int(QAccessible::StaticText) << QStringLiteral("0");
+}
+
+// The window as its definition alone builds it: no creation handler, so nothing has handled a
+// single event, and every control reads as it will on screen.
+void TestAccessibility::readingsWithoutTheCreationHandler()
+{
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QString, accessibleName);
+
+    Fixture::DestroyMainForm();
+    InitUnit1();
+    auto *form = new TForm1;
+    Form1 = form;
+    form->Loaded();
+    QAccessibleInterface *interface = accessible(name.toLatin1().constData());
+    QVERIFY(interface);
+    QCOMPARE(int(interface->role()), role);
+    QCOMPARE(interface->text(QAccessible::Name), accessibleName);
 }
 
 KALIMBARA_TEST_MAIN(TestAccessibility)

@@ -1,4 +1,6 @@
 #include "formfixture.h"
+#include "windowcheck.h"
+#include "windowplaces.h"
 
 #include <QScreen>
 
@@ -76,9 +78,10 @@ void TestHighDpi::pictures_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("autoSize");
 
-    QTest::newRow("Img_zad") << "Img_zad" << QSize(730, 198) << true;
-    QTest::newRow("Img_z3") << "Img_z3" << QSize(730, 247) << false;
-    QTest::newRow("Img_z10") << "Img_z10" << QSize(730, 219) << false;
+    auto task = [](int n) { return QSize(TaskSet::PictureWidth, TaskSet::Of(n).pictureHeight); };
+    QTest::newRow("Img_zad") << "Img_zad" << task(1) << true;
+    QTest::newRow("Img_z3") << "Img_z3" << task(3) << false;
+    QTest::newRow("Img_z10") << "Img_z10" << task(10) << false;
     QTest::newRow("Img_7") << "Img_7" << QSize(26, 40) << true;
     QTest::newRow("Img_he") << "Img_he" << QSize(26, 40) << true;
     QTest::newRow("Img_s_01") << "Img_s_01" << QSize(26, 40) << true;
@@ -112,17 +115,13 @@ void TestHighDpi::layoutInTheWindowsPixels_data()
     QTest::addColumn<QRect>("geometry");
 
     QTest::newRow("Form1") << "Form1" << QRect(0, 0, 1004, 542);
-    QTest::newRow("Shp_z") << "Shp_z" << QRect(16, 40, 740, 208);
-    QTest::newRow("Img_zad") << "Img_zad" << QRect(21, 45, 730, 198);
-    QTest::newRow("Image1") << "Image1" << QRect(912, 256, 67, 78);
-    QTest::newRow("GroupBox2") << "GroupBox2" << QRect(760, 30, 231, 73);
-    QTest::newRow("GB1") << "GB1" << QRect(16, 398, 740, 129);
-    QTest::newRow("k1") << "k1" << QRect(292, 20, 28, 28);
-    QTest::newRow("k4") << "k4" << QRect(408, 20, 28, 28);
-    QTest::newRow("Btn_zd") << "Btn_zd" << QRect(606, 20, 118, 26);
-    QTest::newRow("GroupBox1") << "GroupBox1" << QRect(760, 398, 231, 129);
-    QTest::newRow("Shape2") << "Shape2" << QRect(8, 22, 215, 70);
-    QTest::newRow("Img_he") << "Img_he" << QRect(16, 42, 26, 40);
+    // The task picture and its frame take their heights from task 1.
+    QTest::newRow("Shp_z") << "Shp_z" << QRect(16, 40, 740, TaskSet::Of(1).frameHeight);
+    QTest::newRow("Img_zad") << "Img_zad"
+                             << QRect(21, 45, TaskSet::PictureWidth, TaskSet::Of(1).pictureHeight);
+    for (const char *name :
+         {"Image1", "GroupBox2", "GB1", "k1", "k4", "Btn_zd", "GroupBox1", "Shape2", "Img_he"})
+        QTest::newRow(name) << name << WindowPlaces::InParent(QLatin1String(name));
     QTest::newRow("Img_s_01") << "Img_s_01" << QRect(185, 42, 26, 40);
     QTest::newRow("Button3") << "Button3" << QRect(158, 94, 65, 25);
 }
@@ -171,10 +170,13 @@ void TestHighDpi::taskPicturesKeptCompact()
 
 void TestHighDpi::pictureSizeFollowsTheTask()
 {
-    for (const char *name : {"k1", "Btn_zd", "k2", "Btn_zd"})
-        Form1->findChild<QAbstractButton *>(name)->click();
-    QCOMPARE(control("Img_zad")->geometry(), QRect(21, 45, 730, 247));
-    QCOMPARE(control("Shp_z")->height(), 257);
+    for (int task = 1; task < 3; ++task) {
+        WindowCheck::AnswerButton(TaskSet::RightOption(task))->click();
+        Form1->Btn_zd->click();
+    }
+    QCOMPARE(control("Img_zad")->geometry(),
+             QRect(21, 45, TaskSet::PictureWidth, TaskSet::Of(3).pictureHeight));
+    QCOMPARE(control("Shp_z")->height(), TaskSet::Of(3).frameHeight);
 }
 
 // The window's grab has the screen's pixels, and the pictures' pixels are in it one for one.

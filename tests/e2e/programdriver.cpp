@@ -41,24 +41,40 @@ bool ProgramDriver::start()
         if (window_.isEmpty())
             QThread::msleep(50);
     }
-    if (window_.isEmpty())
+    if (window_.isEmpty()) {
+        qWarning("the program's window never showed");
         return false;
+    }
     // Framed, active, painted and in its place. The program centres its window once more when
     // the window manager's frame becomes known, which a busy machine may deliver late, and the
     // first paint may come well after the window is mapped.
     QRect last;
     int steady = 0;
+    bool framed = false;
+    bool active = false;
+    bool still = false;
+    bool idle = false;
+    bool painted = false;
     for (int attempt = 0; attempt < 200 && steady < 4; ++attempt) {
         const QRect client = clientGeometry();
-        const bool framed = frameGeometry() != client;
-        const bool active = xdotool({"getactivewindow"}) == window_;
-        const bool ready = active && framed && client == last && isIdle() && isPainted(grab());
-        steady = ready ? steady + 1 : 0;
+        framed = frameGeometry() != client;
+        active = xdotool({"getactivewindow"}) == window_;
+        still = client == last;
+        idle = isIdle();
+        painted = isPainted(grab());
+        steady = active && framed && still && idle && painted ? steady + 1 : 0;
         last = client;
         QThread::msleep(50);
     }
+    if (steady < 4) {
+        qWarning("the window never stood ready for 200 looks; at the last it was%s framed,%s "
+                 "active,%s in place,%s idle and%s painted",
+                 framed ? "" : " not", active ? "" : " not", still ? "" : " not",
+                 idle ? "" : " not", painted ? "" : " not");
+        return false;
+    }
     settle();
-    return steady >= 4;
+    return true;
 }
 
 bool ProgramDriver::isRunning() const
@@ -114,7 +130,7 @@ QString ProgramDriver::activeWindowName() const
     return xdotool({"getactivewindow", "getwindowname"});
 }
 
-void ProgramDriver::click(QPoint client)
+void ProgramDriver::click(QPoint client, Then then)
 {
     // "mousemove --sync" waits for the pointer to move, so it would hang on the spot it is at.
     const QPoint target = clientGeometry().topLeft() + client;
@@ -126,15 +142,17 @@ void ProgramDriver::click(QPoint client)
     // Asking where the pointer is after the click waits for the server's answer, and so for the
     // server to have taken the click and passed it on to the program.
     xdotool({"click", "1", "getmouselocation"});
-    settle();
+    if (then == Then::Settle)
+        settle();
 }
 
-void ProgramDriver::key(const QString &keys)
+void ProgramDriver::key(const QString &keys, Then then)
 {
     xdotool({"windowactivate", "--sync", window_});
     xdotool(QStringList{"key", "--clearmodifiers"} + keys.split(QLatin1Char(' ')) +
             QStringList{"getmouselocation"});
-    settle();
+    if (then == Then::Settle)
+        settle();
 }
 
 QImage ProgramDriver::grab() const
@@ -185,13 +203,45 @@ void ProgramDriver::settle() const
     // Done once the program has slept through three looks in a row at a screen that stayed the
     // same: a program still taking in the input would be awake, and one that painted would
     // change the screen between two looks.
+    constexpr int Looks = 200;
     QImage last = grab();
     int quiet = 0;
-    for (int attempt = 0; attempt < 200 && quiet < 3; ++attempt) {
+    int awake = 0;
+    int changed = 0;
+    QRect changes;
+    for (int look = 0; look < Looks && quiet < 3; ++look) {
         QThread::msleep(50);
         const bool idle = isIdle();
         QImage now = grab();
-        quiet = (idle && now == last) ? quiet + 1 : 0;
+        const bool same = now == last;
+        awake += !idle;
+        if (!same) {
+            ++changed;
+            if (now.size() == last.size()) {
+                for (int y = 0; y < now.height(); ++y) {
+                    for (int x = 0; x < now.width(); ++x) {
+                        if (now.pixel(x, y) != last.pixel(x, y))
+                            changes |= QRect(x, y, 1, 1);
+                    }
+                }
+            }
+        }
+        quiet = (idle && same) ? quiet + 1 : 0;
         last = std::move(now);
+    }
+    if (quiet < 3) {
+        const QString seen =
+            QStringLiteral("the window never settled: in %1 looks 50 ms apart the program was "
+                           "awake %2 times and the screen changed %3 times, within (%4, %5) %6 x "
+                           "%7 of the client area%8")
+                .arg(Looks)
+                .arg(awake)
+                .arg(changed)
+                .arg(changes.x())
+                .arg(changes.y())
+                .arg(changes.width())
+                .arg(changes.height())
+                .arg(isRunning() ? QString() : QStringLiteral("; the program has ended"));
+        QTest::qFail(qPrintable(seen), __FILE__, __LINE__);
     }
 }

@@ -26,14 +26,18 @@ public:
     QRect frameGeometry() const;
     QString activeWindowName() const;
 
+    // What a click or a key does once it has been sent: wait for the window to settle, or go on at
+    // once, for input after which the window keeps changing or closes.
+    enum class Then { Settle, GoOn };
+
     // Clicks at a point in client coordinates.
-    void click(QPoint client);
+    void click(QPoint client, Then then = Then::Settle);
     // Presses keys while the window is active, as xdotool names them ("Tab", "space", "alt+F4").
-    void key(const QString &keys);
+    void key(const QString &keys, Then then = Then::Settle);
     // The client area as it is on screen now.
     QImage grab() const;
     // Waits until the program is idle and its window no longer changes, so that a grab shows
-    // what the last input did.
+    // what the last input did. Fails the test, saying what it saw, if that does not come.
     void settle() const;
     // Whether every thread of the program is asleep.
     bool isIdle() const;

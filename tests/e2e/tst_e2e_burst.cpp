@@ -1,4 +1,6 @@
 #include "programdriver.h"
+#include "quizmodel.h"
+#include "windowplaces.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -19,10 +21,7 @@ private slots:
 
 namespace {
 
-constexpr QPoint Group(16, 398);
-constexpr int ButtonLeft[] = {0, 292, 332, 370, 408};
-constexpr int RightAnswer[] = {0, 1, 2, 2, 1, 3, 3};
-constexpr int TaskCount = 6;
+using WindowPlaces::InWindow;
 
 enum Button { K1 = 1, K2, K3, K4, Next, Again, Close };
 
@@ -30,98 +29,61 @@ QPoint centreOf(Button button)
 {
     switch (button) {
     case Next:
-        return Group + QPoint(606 + 59, 20 + 13);
+        return WindowPlaces::ClickPoint(QStringLiteral("Btn_zd"));
     case Again:
-        return Group + QPoint(606 + 59, 55 + 12);
+        return WindowPlaces::ClickPoint(QStringLiteral("Btn_2"));
     case Close:
-        return Group + QPoint(606 + 59, 95 + 12);
+        return WindowPlaces::ClickPoint(QStringLiteral("Button2"));
     default:
-        return Group + QPoint(ButtonLeft[button] + 14, 20 + 14);
+        return WindowPlaces::ClickPoint(QStringLiteral("k%1").arg(int(button)));
     }
 }
 
-// The quiz as the pupil sees it.
-struct Quiz
+void press(QuizModel &quiz, Button button)
 {
-    int task = 1;
-    int done = 0;
-    int errors = 0;
-    int indicator = 0; // the option the indicator stands above; 0 while hidden
-    bool lime = false;
-    enum Message { None, Wrong, NotDone } message = None;
-
-    bool finished() const { return task == TaskCount && lime && indicator != 0; }
-
-    void press(Button button)
-    {
-        switch (button) {
-        case Next:
-            if (finished())
-                return; // "далее" is disabled
-            if (indicator == 0 || !lime) {
-                message = NotDone;
-                return;
-            }
-            ++task;
-            indicator = 0;
-            return;
-        case Again:
-            if (!finished())
-                return; // "повторить" is disabled
-            *this = Quiz();
-            return;
-        case Close:
-            return;
-        default:
-            if (indicator != 0 && lime)
-                return;
-            indicator = button;
-            lime = button == RightAnswer[task];
-            if (lime) {
-                message = None;
-                ++done;
-            } else {
-                message = Wrong;
-                ++errors;
-            }
-        }
+    switch (button) {
+    case Next:
+        quiz.next();
+        break;
+    case Again:
+        quiz.again();
+        break;
+    case Close:
+        break;
+    default:
+        quiz.answer(button);
     }
-};
+}
 
 // A press the model says the window must answer visibly: a counter, the task or the pass moves.
-Button wrongFor(int task)
-{
-    return Button(RightAnswer[task] == K4 ? K3 : K4);
-}
-
-Button visiblePress(const Quiz &quiz)
+Button visiblePress(const QuizModel &quiz)
 {
     if (quiz.finished())
         return Again;
-    if (quiz.indicator != 0 && quiz.lime)
+    if (quiz.answered())
         return Next;
-    return wrongFor(quiz.task);
+    return Button(TaskSet::WrongOption(quiz.task));
 }
 
 // Presses that bring a fresh window to the state of the model one by one, the wrong answers
 // where they leave no other trace.
-QList<Button> pathTo(const Quiz &quiz)
+QList<Button> pathTo(const QuizModel &quiz)
 {
     QList<Button> path;
     const bool wrongOnShow = quiz.indicator != 0 && !quiz.lime;
     if (!wrongOnShow) {
         for (int n = 0; n < quiz.errors; ++n)
-            path << wrongFor(1);
+            path << Button(TaskSet::WrongOption(1));
     }
     for (int task = 1; task < quiz.task; ++task)
-        path << Button(RightAnswer[task]) << Next;
+        path << Button(TaskSet::RightOption(task)) << Next;
     if (wrongOnShow) {
         for (int n = 0; n < quiz.errors; ++n)
             path << Button(quiz.indicator);
     } else if (quiz.indicator != 0) {
         path << Button(quiz.indicator);
     }
-    if (quiz.message == Quiz::NotDone)
+    if (quiz.message == QuizModel::Refused)
         path << Next;
     return path;
 }
@@ -133,39 +95,40 @@ QPoint slowly(Button button, qsizetype n)
     return centreOf(button) + (n % 2 == 0 ? QPoint(3, 1) : QPoint(-3, -1));
 }
 
-QString describe(const Quiz &quiz)
-{
-    const char *const messages[] = {"none", "неверно", "не выполнено"};
-    return QStringLiteral("task %1, %2 right, %3 wrong, indicator %4, message %5")
-        .arg(quiz.task)
-        .arg(quiz.done)
-        .arg(quiz.errors)
-        .arg(quiz.indicator == 0
-                 ? QStringLiteral("hidden")
-                 : QStringLiteral("%1 over %2").arg(quiz.lime ? "lime" : "red").arg(quiz.indicator))
-        .arg(QString::fromUtf8(messages[quiz.message]));
-}
-
 // The parts of the window that show the quiz's state. The buttons are left out: which of them
 // has the focus or the pointer is not part of it.
-const struct
+// The parts of the window that show the quiz's state. The buttons are left out: which of them
+// has the focus or the pointer is not part of it.
+struct Area
 {
     const char *name;
     QRect area;
-} Areas[] = {
-    {"heading", QRect(624, 10, 130, 27)},
-    {"task picture", QRect(16, 40, 740, 300)},
-    {"задания", QRect(760 + 40, 30 + 20, 180, 48)},
-    {"выполнено", QRect(760 + 40, 102 + 20, 180, 48)},
-    {"ошибки", QRect(760 + 40, 174 + 20, 180, 48)},
-    {"indicator", QRect(Group + QPoint(280, 8), QSize(170, 11))},
-    {"message", QRect(Group + QPoint(286, 56), QSize(300, 32))},
 };
+
+QList<Area> areas()
+{
+    const QRect k1 = InWindow(QStringLiteral("k1"));
+    const QRect k4 = InWindow(QStringLiteral("k4"));
+    const QRect ind = InWindow(QStringLiteral("ind"));
+    // Inside a counter's box, where its number stands.
+    const auto counter = [](const char *box) {
+        return QRect(InWindow(QLatin1String(box)).topLeft() + QPoint(40, 20), QSize(180, 48));
+    };
+    return {
+        {"heading", InWindow(QStringLiteral("Lbl_zad")).adjusted(0, 0, 16, 0)},
+        {"task picture", QRect(InWindow(QStringLiteral("Shp_z")).topLeft(), QSize(740, 300))},
+        {"задания", counter("GroupBox2")},
+        {"выполнено", counter("GroupBox4")},
+        {"ошибки", counter("GroupBox3")},
+        {"indicator", QRect(QPoint(k1.left(), ind.top()), QPoint(k4.right(), ind.bottom()))},
+        {"message", QRect(InWindow(QStringLiteral("L_ver")).topLeft(), QSize(300, 32))},
+    };
+}
 
 QStringList differingAreas(const QImage &shot, const QImage &reference)
 {
     QStringList differing;
-    for (const auto &area : Areas) {
+    for (const Area &area : areas()) {
         if (shot.copy(area.area) != reference.copy(area.area))
             differing << QString::fromUtf8(area.name);
     }
@@ -182,15 +145,16 @@ void saveForInspection(const QImage &shot, const QString &name)
 
 void TestE2EBurst::burstOfClicksIsCountedInFull()
 {
+    // A fixed seed, so that a failure comes back on the next run; KALIMBARA_SEED tries others.
     bool fromEnvironment = false;
     quint32 seed = qEnvironmentVariable("KALIMBARA_SEED").toUInt(&fromEnvironment);
     if (!fromEnvironment)
-        seed = QRandomGenerator::global()->generate();
+        seed = 20061;
     QRandomGenerator random(seed);
     qInfo("seed %u (KALIMBARA_SEED repeats a run)", seed);
 
     // Mostly the right answer and "далее", so that passes end and "повторить" gets its turn.
-    Quiz quiz;
+    QuizModel quiz;
     QList<Button> burst;
     int passes = 0;
     while (burst.size() < 200) {
@@ -199,13 +163,13 @@ void TestE2EBurst::burstOfClicksIsCountedInFull()
         if (quiz.finished() && roll < 60)
             button = Again;
         else if (roll < 45)
-            button = Button(RightAnswer[quiz.task]);
+            button = Button(TaskSet::RightOption(quiz.task));
         else if (roll < 75)
             button = Next;
         else
             button = Button(K1 + random.bounded(4));
         passes += button == Again && quiz.finished();
-        quiz.press(button);
+        press(quiz, button);
         burst << button;
     }
 
@@ -237,7 +201,7 @@ void TestE2EBurst::burstOfClicksIsCountedInFull()
 
     // The window still answers, at once and as the model says.
     const Button last = visiblePress(quiz);
-    quiz.press(last);
+    press(quiz, last);
     program->click(slowly(last, 0));
     const QImage shot = program->grab();
     QVERIFY2(differingAreas(shot, afterBurst).size() > 0,
@@ -263,11 +227,11 @@ void TestE2EBurst::burstOfClicksIsCountedInFull()
           last == Again  ? "повторить"
           : last == Next ? "далее"
                          : "a wrong answer",
-          qPrintable(describe(quiz)));
+          qPrintable(quiz.describe()));
     QVERIFY2(differing.isEmpty(),
              qPrintable(QStringLiteral("seed %1: %2 differ from %3")
                             .arg(seed)
-                            .arg(differing.join(QStringLiteral(", ")), describe(quiz))));
+                            .arg(differing.join(QStringLiteral(", ")), quiz.describe())));
 }
 
 QTEST_MAIN(TestE2EBurst)

@@ -1,4 +1,6 @@
-#include "programdriver.h"
+#include "programtest.h"
+#include "taskset.h"
+#include "windowplaces.h"
 
 #include <QDir>
 #include <QTest>
@@ -7,31 +9,19 @@
 
 // One whole pass through the real program with real clicks, one answer wrong, read back from
 // what is on screen.
-class TestE2EPass : public QObject
+class TestE2EPass : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        program = std::make_unique<ProgramDriver>();
-        QVERIFY(program->start());
-    }
-    void cleanup() { program.reset(); }
 
     void wholePassWithOneWrongAnswer();
-
-private:
-    std::unique_ptr<ProgramDriver> program;
 };
 
 namespace {
 
-// The answer group's place in the client area, and the indicator's place in the group.
-constexpr QPoint Group(16, 398);
-constexpr int IndicatorTop = 13;
-constexpr QSize IndicatorSize(27, 5);
-constexpr int ButtonLeft[] = {0, 292, 332, 370, 408};
+using WindowPlaces::ClickPoint;
+using WindowPlaces::InWindow;
 
 const QColor Lime(0, 255, 0);
 const QColor Red(255, 0, 0);
@@ -39,26 +29,34 @@ const QColor Black(0, 0, 0);
 const QColor White(255, 255, 255);
 const QColor Silver(192, 192, 192);
 
-const QRect Heading(624, 10, 114, 27);
-const QRect Message(Group.x() + 288, Group.y() + 58, 150, 27);
-const QRect Counters(760, 30, 231, 217);
-const QRect Errors(760, 174, 231, 73);
+const QRect Heading = InWindow(QStringLiteral("Lbl_zad"));
+const QRect Message(InWindow(QStringLiteral("L_ver")).topLeft(), QSize(150, 27));
+const QRect Counters =
+    InWindow(QStringLiteral("GroupBox2")) | InWindow(QStringLiteral("GroupBox3"));
+const QRect Errors = InWindow(QStringLiteral("GroupBox3"));
 const QRect TaskArea(0, 0, 756, 398);
-const QRect Again(Group.x() + 606, Group.y() + 55, 118, 25);
+const QRect Again = InWindow(QStringLiteral("Btn_2"));
 
 QPoint answerButton(int option)
 {
-    return Group + QPoint(ButtonLeft[option] + 14, 20 + 14);
+    return ClickPoint(QStringLiteral("k%1").arg(option));
 }
 
-const QPoint NextButton = Group + QPoint(606 + 59, 20 + 13);
-const QPoint AgainButton = Group + QPoint(606 + 59, 55 + 12);
+// The left edge of answer button k1 to k4 in the client area, which the indicator takes.
+int buttonLeft(int option)
+{
+    return InWindow(QStringLiteral("k%1").arg(option)).left();
+}
+
+const QPoint NextButton = ClickPoint(QStringLiteral("Btn_zd"));
+const QPoint AgainButton = ClickPoint(QStringLiteral("Btn_2"));
 
 // What is wrong with the indicator area above the button at left: the panel in colour with its
 // black one-pixel frame, or white where no indicator is.
 QString indicatorProblem(const QImage &shot, int left, const QColor *color)
 {
-    const QRect area(Group + QPoint(left, IndicatorTop), IndicatorSize);
+    const QRect ind = InWindow(QStringLiteral("ind"));
+    const QRect area(QPoint(left, ind.top()), ind.size());
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const bool edge =
@@ -80,8 +78,8 @@ QString indicatorProblem(const QImage &shot, int left, const QColor *color)
 QString indicatorShows(const QImage &shot, int left, const QColor &color = Lime)
 {
     for (int option = 1; option <= 4; ++option) {
-        const bool here = ButtonLeft[option] == left;
-        const QString problem = indicatorProblem(shot, ButtonLeft[option], here ? &color : nullptr);
+        const bool here = buttonLeft(option) == left;
+        const QString problem = indicatorProblem(shot, buttonLeft(option), here ? &color : nullptr);
         if (!problem.isEmpty())
             return problem;
     }
@@ -123,25 +121,24 @@ int redIn(const QImage &shot, const QRect &area)
 
 void TestE2EPass::wholePassWithOneWrongAnswer()
 {
-    constexpr int right[] = {0, 1, 2, 2, 1, 3, 3};
-    constexpr int frame[] = {0, 208, 205, 257, 249, 253, 247};
     constexpr int wrongTask = 3;
     constexpr int wrongOption = 3;
 
     const QImage start = program->grab();
     VERIFY_NO_PROBLEM(QStringLiteral("at start: "), indicatorShows(start, 0));
-    VERIFY_NO_PROBLEM(QStringLiteral("at start: "), frameProblem(start, frame[1]));
+    VERIFY_NO_PROBLEM(QStringLiteral("at start: "),
+                      frameProblem(start, TaskSet::Of(1).frameHeight));
     QList<QImage> headings = {start.copy(Heading)};
 
     QImage shot = start;
     QImage oneError;
-    for (int task = 1; task <= 6; ++task) {
+    for (int task = 1; task <= TaskSet::Pass; ++task) {
         const QString where = QStringLiteral("task %1: ").arg(task);
         if (task > 1) {
             program->click(NextButton);
             shot = program->grab();
             VERIFY_NO_PROBLEM(where, indicatorShows(shot, 0));
-            VERIFY_NO_PROBLEM(where, frameProblem(shot, frame[task]));
+            VERIFY_NO_PROBLEM(where, frameProblem(shot, TaskSet::Of(task).frameHeight));
             const QImage heading = shot.copy(Heading);
             QVERIFY2(!headings.contains(heading),
                      qPrintable(where + QStringLiteral("the heading is one shown before")));
@@ -151,7 +148,7 @@ void TestE2EPass::wholePassWithOneWrongAnswer()
             const QImage counters = shot.copy(Counters);
             program->click(answerButton(wrongOption));
             shot = program->grab();
-            VERIFY_NO_PROBLEM(where, indicatorShows(shot, ButtonLeft[wrongOption], Red));
+            VERIFY_NO_PROBLEM(where, indicatorShows(shot, buttonLeft(wrongOption), Red));
             QVERIFY2(redIn(shot, Message) > 40, qPrintable(where + QStringLiteral("no message")));
             QVERIFY2(shot.copy(Counters) != counters,
                      qPrintable(where + QStringLiteral("the error is not counted")));
@@ -160,19 +157,19 @@ void TestE2EPass::wholePassWithOneWrongAnswer()
             program->click(NextButton);
             shot = program->grab();
             QCOMPARE(shot.copy(Heading), headings.last());
-            VERIFY_NO_PROBLEM(where, indicatorShows(shot, ButtonLeft[wrongOption], Red));
-            VERIFY_NO_PROBLEM(where, frameProblem(shot, frame[task]));
+            VERIFY_NO_PROBLEM(where, indicatorShows(shot, buttonLeft(wrongOption), Red));
+            VERIFY_NO_PROBLEM(where, frameProblem(shot, TaskSet::Of(task).frameHeight));
         }
         const QImage beforeAnswer = shot;
-        program->click(answerButton(right[task]));
+        program->click(answerButton(TaskSet::RightOption(task)));
         shot = program->grab();
-        VERIFY_NO_PROBLEM(where, indicatorShows(shot, ButtonLeft[right[task]]));
+        VERIFY_NO_PROBLEM(where, indicatorShows(shot, buttonLeft(TaskSet::RightOption(task))));
         QVERIFY2(redIn(shot, Message) == 0,
                  qPrintable(where + QStringLiteral("the message is not cleared")));
         QVERIFY2(shot.copy(Counters) != beforeAnswer.copy(Counters),
                  qPrintable(where + QStringLiteral("the right answer is not counted")));
         // Only the right answer to the last task enables "повторить".
-        QCOMPARE(shot.copy(Again) != beforeAnswer.copy(Again), task == 6);
+        QCOMPARE(shot.copy(Again) != beforeAnswer.copy(Again), task == TaskSet::Pass);
     }
     if (const QByteArray dir = qgetenv("KALIMBARA_SCREENSHOT_DIR"); !dir.isEmpty())
         shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("pass-end.png")));
@@ -182,15 +179,16 @@ void TestE2EPass::wholePassWithOneWrongAnswer()
     program->click(NextButton);
     shot = program->grab();
     QCOMPARE(shot.copy(Heading), headings.last());
-    VERIFY_NO_PROBLEM(finished, frameProblem(shot, frame[6]));
-    VERIFY_NO_PROBLEM(finished, indicatorShows(shot, ButtonLeft[right[6]]));
+    VERIFY_NO_PROBLEM(finished, frameProblem(shot, TaskSet::Of(TaskSet::Pass).frameHeight));
+    VERIFY_NO_PROBLEM(finished,
+                      indicatorShows(shot, buttonLeft(TaskSet::RightOption(TaskSet::Pass))));
 
     // "повторить" brings task 1 back as the program opened, with the score at zero.
     const QString again = QStringLiteral("after повторить: ");
     program->click(AgainButton);
     shot = program->grab();
     VERIFY_NO_PROBLEM(again, indicatorShows(shot, 0));
-    VERIFY_NO_PROBLEM(again, frameProblem(shot, frame[1]));
+    VERIFY_NO_PROBLEM(again, frameProblem(shot, TaskSet::Of(1).frameHeight));
     QCOMPARE(shot.copy(Heading), headings.first());
     QVERIFY(shot.copy(TaskArea) == start.copy(TaskArea));
     QVERIFY(shot.copy(Counters) == start.copy(Counters));
@@ -199,7 +197,7 @@ void TestE2EPass::wholePassWithOneWrongAnswer()
     // The errors start again from zero: a wrong answer now counts as the first.
     program->click(answerButton(2));
     shot = program->grab();
-    VERIFY_NO_PROBLEM(again, indicatorShows(shot, ButtonLeft[2], Red));
+    VERIFY_NO_PROBLEM(again, indicatorShows(shot, buttonLeft(2), Red));
     QVERIFY(shot.copy(Errors) == oneError);
 }
 

@@ -1,4 +1,5 @@
-#include "programdriver.h"
+#include "programtest.h"
+#include "windowplaces.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -8,34 +9,21 @@
 
 // The stopwatch of the real program on the system's timer: the time it shows is the time that
 // passed.
-class TestE2EStopwatch : public QObject
+class TestE2EStopwatch : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init()
-    {
-        program = std::make_unique<ProgramDriver>();
-        QVERIFY(program->start());
-    }
-    void cleanup() { program.reset(); }
 
     void showsTheTimeThatPassed();
 
 private:
-    // Clicks at a point in client coordinates and returns as soon as the click has been sent.
-    void clickAt(QPoint client);
     // The six digits on show as tenths of a second, or -1 if a cell shows no glyph.
     qint64 tenthsShown(const QImage &shot) const;
 
-    std::unique_ptr<ProgramDriver> program;
     QImage glyphs[10];
 };
-
-static const QPoint Box(760, 398);
-static const QPoint Start = Box + QPoint(8 + 32, 94 + 12);
-static const QPoint Pause = Box + QPoint(83 + 32, 94 + 12);
 
 void TestE2EStopwatch::initTestCase()
 {
@@ -46,26 +34,18 @@ void TestE2EStopwatch::initTestCase()
     }
 }
 
-void TestE2EStopwatch::clickAt(QPoint client)
-{
-    const QPoint screen = program->clientGeometry().topLeft() + client;
-    ProgramDriver::xdotool(
-        {"mousemove", "--sync", QString::number(screen.x()), QString::number(screen.y())});
-    // The button acts on the release, the last thing the click sends.
-    ProgramDriver::xdotool({"click", "1"});
-}
-
 qint64 TestE2EStopwatch::tenthsShown(const QImage &shot) const
 {
     // Hours, tens and units of minutes, of seconds, tenths, and what each is worth.
     const struct
     {
-        int left;
+        const char *name;
         qint64 tenths;
-    } cells[] = {{16, 36000}, {55, 6000}, {81, 600}, {120, 100}, {146, 10}, {185, 1}};
+    } cells[] = {{"Img_he", 36000}, {"Img_md", 6000}, {"Img_me", 600},
+                 {"Img_sd", 100},   {"Img_se", 10},   {"Img_s_01", 1}};
     qint64 total = 0;
     for (const auto &cell : cells) {
-        const QImage shown = shot.copy(QRect(Box + QPoint(cell.left, 42), QSize(26, 40)));
+        const QImage shown = shot.copy(WindowPlaces::InWindow(QLatin1String(cell.name)));
         int digit = 0;
         while (digit < 10 && shown != glyphs[digit])
             ++digit;
@@ -80,11 +60,14 @@ void TestE2EStopwatch::showsTheTimeThatPassed()
 {
     // The window opens at 0.00.00.0; on a busy machine its first paint may still be on the way.
     QTRY_COMPARE_WITH_TIMEOUT(tenthsShown(program->grab()), 0, 5000);
-    clickAt(Start);
+    // The button acts on the release, the last thing the click sends.
+    program->click(WindowPlaces::ClickPoint(QStringLiteral("SpeedButton1")),
+                   ProgramDriver::Then::GoOn);
     QElapsedTimer passed;
     passed.start();
     QThread::msleep(3200);
-    clickAt(Pause);
+    program->click(WindowPlaces::ClickPoint(QStringLiteral("SpeedButton2")),
+                   ProgramDriver::Then::GoOn);
     const qint64 milliseconds = passed.elapsed();
     program->settle();
 

@@ -1,4 +1,6 @@
-#include "programdriver.h"
+#include "programtest.h"
+#include "taskset.h"
+#include "windowplaces.h"
 
 #include <QDir>
 #include <QProcess>
@@ -7,26 +9,17 @@
 #include <memory>
 
 // The real program in a real X server: how it opens, what it draws, and how it closes.
-class TestE2EWindow : public QObject
+class TestE2EWindow : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        program = std::make_unique<ProgramDriver>();
-        QVERIFY(program->start());
-    }
-    void cleanup() { program.reset(); }
 
     void opensCentredOnTopAndFixed();
     void drawsTheWindowAsDefined();
     void nextRefusedInRed();
     void closes_data();
     void closes();
-
-private:
-    std::unique_ptr<ProgramDriver> program;
 };
 
 static QString windowProperty(const QString &property)
@@ -57,6 +50,14 @@ void TestE2EWindow::opensCentredOnTopAndFixed()
              qPrintable(hints));
 }
 
+// Where the indicator shows once k1 has been pressed.
+static QPoint indicatorAboveK1()
+{
+    const QRect k1 = WindowPlaces::InWindow(QStringLiteral("k1"));
+    const QRect ind = WindowPlaces::InWindow(QStringLiteral("ind"));
+    return QPoint(k1.left() + ind.width() / 2, ind.center().y());
+}
+
 static bool isInk(QRgb pixel)
 {
     return qGray(pixel) < 128;
@@ -78,13 +79,14 @@ void TestE2EWindow::drawsTheWindowAsDefined()
         shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("window.png")));
 
     QCOMPARE(shot.size(), QSize(1004, 542));
-    // White client area, the silver frame around task 1's picture, 208 pixels high.
+    // White client area, the silver frame around task 1's picture.
+    const int frameBottom = 40 + TaskSet::Of(1).frameHeight - 1;
     QCOMPARE(QColor(shot.pixel(5, 300)), QColor(Qt::white));
     QCOMPARE(QColor(shot.pixel(16, 100)), QColor(192, 192, 192));
     QCOMPARE(QColor(shot.pixel(755, 100)), QColor(192, 192, 192));
     QCOMPARE(QColor(shot.pixel(300, 40)), QColor(192, 192, 192));
-    QCOMPARE(QColor(shot.pixel(300, 247)), QColor(192, 192, 192));
-    QCOMPARE(QColor(shot.pixel(300, 249)), QColor(Qt::white));
+    QCOMPARE(QColor(shot.pixel(300, frameBottom)), QColor(192, 192, 192));
+    QCOMPARE(QColor(shot.pixel(300, frameBottom + 2)), QColor(Qt::white));
     // The picture's white margin inside the frame.
     QCOMPARE(QColor(shot.pixel(18, 100)), QColor(Qt::white));
     // Texts where the definition puts them: the topic, the heading, the counters.
@@ -101,24 +103,25 @@ void TestE2EWindow::drawsTheWindowAsDefined()
     // The six digits show the glyph of 0.
     const QImage zero = QImage(QStringLiteral(KALIMBARA_ASSETS_DIR "/digits/digit0.gif"))
                             .convertToFormat(QImage::Format_RGB32);
-    for (int left : {16, 55, 81, 120, 146, 185})
-        QCOMPARE(shot.copy(760 + left, 398 + 42, 26, 40), zero);
+    for (const char *digit : {"Img_he", "Img_md", "Img_me", "Img_sd", "Img_se", "Img_s_01"})
+        QCOMPARE(shot.copy(WindowPlaces::InWindow(QLatin1String(digit))), zero);
     // No answer yet: no indicator above the buttons.
-    QCOMPARE(QColor(shot.pixel(16 + 292 + 13, 398 + 15)), QColor(Qt::white));
+    QCOMPARE(QColor(shot.pixel(indicatorAboveK1())), QColor(Qt::white));
 }
 
 void TestE2EWindow::nextRefusedInRed()
 {
-    program->click(QPoint(16 + 606 + 59, 398 + 20 + 13));
+    program->click(WindowPlaces::ClickPoint(QStringLiteral("Btn_zd")));
     const QImage shot = program->grab();
+    const QRect message = WindowPlaces::InWindow(QStringLiteral("L_ver"));
     int red = 0;
-    for (int y = 398 + 58; y < 398 + 58 + 27; ++y)
-        for (int x = 16 + 288; x < 16 + 288 + 150; ++x) {
+    for (int y = message.top(); y <= message.bottom(); ++y)
+        for (int x = message.left(); x < message.left() + 150; ++x) {
             const QColor c = shot.pixelColor(x, y);
             red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
         }
     QVERIFY2(red > 40, qPrintable(QString::number(red)));
-    QCOMPARE(QColor(shot.pixel(16 + 292 + 13, 398 + 15)), QColor(Qt::white));
+    QCOMPARE(QColor(shot.pixel(indicatorAboveK1())), QColor(Qt::white));
 }
 
 void TestE2EWindow::closes_data()
@@ -132,11 +135,13 @@ void TestE2EWindow::closes_data()
 void TestE2EWindow::closes()
 {
     QFETCH(QString, how);
-    program->click(QPoint(760 + 8 + 30, 398 + 94 + 12)); // "старт": closing does not wait for it
+    // Closing does not wait for the stopwatch, which keeps the window changing from now on.
+    using Then = ProgramDriver::Then;
+    program->click(WindowPlaces::ClickPoint(QStringLiteral("SpeedButton1")), Then::GoOn);
     if (how == QLatin1String("button")) {
-        program->click(QPoint(16 + 606 + 59, 398 + 95 + 12));
+        program->click(WindowPlaces::ClickPoint(QStringLiteral("Button2")), Then::GoOn);
     } else if (how == QLatin1String("keys")) {
-        program->key(QStringLiteral("alt+F4"));
+        program->key(QStringLiteral("alt+F4"), Then::GoOn);
     } else {
         // Openbox puts the close box at the right end of the caption bar.
         const QRect frame = program->frameGeometry();

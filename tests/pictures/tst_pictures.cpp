@@ -2,12 +2,15 @@
 // sizes, the segments of the stopwatch digits, where the task pictures carry ink and where
 // they stay white, and the twice-as-large twins.
 
+#include "taskset.h"
+
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -54,9 +57,13 @@ struct TaskSize
     int task;
     int height;
 };
-constexpr TaskSize taskSizes[] = {{1, 198}, {2, 195}, {3, 247}, {4, 239}, {5, 243},
-                                  {6, 237}, {7, 179}, {8, 233}, {9, 234}, {10, 219}};
-constexpr int taskWidth = 730;
+constexpr auto taskSizes = [] {
+    std::array<TaskSize, TaskSet::Holders> sizes{};
+    for (int n = 1; n <= TaskSet::Holders; ++n)
+        sizes[n - 1] = {n, TaskSet::Of(n).pictureHeight};
+    return sizes;
+}();
+constexpr int taskWidth = TaskSet::PictureWidth;
 constexpr QSize digitSize(26, 40);
 constexpr QSize owlSize(67, 78);
 

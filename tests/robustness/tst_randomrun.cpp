@@ -1,30 +1,20 @@
 #include "faketimersource.h"
 #include "formfixture.h"
-
-#include "toolkit/sysutils.h"
+#include "windowcheck.h"
 
 #include <QRandomGenerator>
 
 #include <algorithm>
 
-// A long run of random presses, keys and ticks on the real window: after every action the task
-// sequence keeps its rules and the stopwatch shows what its counters hold.
+// A long run of random presses, keys and ticks on the real window: after every action the window
+// shows what the models of the quiz and the stopwatch say, and keeps the rules of a pass.
 class TestRandomRun : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        FakeTimerSource::install();
-        Fixture::CreateMainForm();
-        Fixture::ShowMainForm();
-    }
-    void cleanupTestCase()
-    {
-        Fixture::DestroyMainForm();
-        FakeTimerSource::uninstall();
-    }
+    void initTestCase() { Fixture::StartOnFakeClock(); }
+    void cleanupTestCase() { Fixture::EndOnFakeClock(); }
 
     void randomActions();
 };
@@ -53,117 +43,11 @@ const char *const actionNames[ActionCount] = {"k1",        "k2",        "k3",   
                                               "повторить", "старт",     "пауза", "сброс", "tick",
                                               "Tab",       "Shift+Tab", "Space", "Enter"};
 
-TImage *taskHolder(int n)
+// The first rules the window breaks now, told against the models; empty while it keeps them all.
+QStringList broken(const QuizModel &quiz, const StopwatchModel &stopwatch)
 {
-    TImage *const holders[] = {Form1->Img_z1, Form1->Img_z2, Form1->Img_z3,
-                               Form1->Img_z4, Form1->Img_z5, Form1->Img_z6};
-    return holders[n - 1];
-}
-
-TImage *glyph(int n)
-{
-    TImage *const glyphs[] = {Form1->Img_0, Form1->Img_1, Form1->Img_2, Form1->Img_3, Form1->Img_4,
-                              Form1->Img_5, Form1->Img_6, Form1->Img_7, Form1->Img_8, Form1->Img_9};
-    return glyphs[n];
-}
-
-// The stopwatch as the pupil sees it: the tenths counted since the last reset, and whether it
-// runs. Only the time, not the program's own counters, is kept here.
-struct Stopwatch
-{
-    int tenths = 0;
-    bool running = false;
-
-    int limitsReached = 0;
-
-    void tick()
-    {
-        if (!running)
-            return;
-        if (++tenths == TenHours) {
-            tenths = 0;
-            running = false;
-            ++limitsReached;
-        }
-    }
-    void reset()
-    {
-        tenths = 0;
-        running = false;
-    }
-};
-
-// The first rule the window breaks now, or an empty string.
-QString brokenRule(const Stopwatch &stopwatch)
-{
-    if (TaskCount != 6)
-        return QStringLiteral("TaskCount %1").arg(TaskCount);
-    if (TaskNo < 1 || TaskNo > TaskCount)
-        return QStringLiteral("TaskNo %1").arg(TaskNo);
-    const bool lime = Form1->ind->Visible() && Form1->ind->Color() == clLime;
-    if ((Answered == 1) != lime)
-        return QStringLiteral("Answered %1 with the indicator %2")
-            .arg(Answered)
-            .arg(lime ? "lime" : "not lime");
-    if (Answered != 0 && Answered != 1)
-        return QStringLiteral("Answered %1").arg(Answered);
-    if (DoneCount != TaskNo - 1 + Answered)
-        return QStringLiteral("DoneCount %1 on task %2, Answered %3")
-            .arg(DoneCount)
-            .arg(TaskNo)
-            .arg(Answered);
-    if (Form1->Btn_zd->Enabled() == Form1->Btn_2->Enabled())
-        return QStringLiteral("далее and повторить both %1")
-            .arg(Form1->Btn_zd->Enabled() ? "enabled" : "disabled");
-    if (Form1->Btn_2->Enabled() != (TaskNo == TaskCount && Answered == 1))
-        return QStringLiteral("повторить enabled %1 on task %2, Answered %3")
-            .arg(Form1->Btn_2->Enabled())
-            .arg(TaskNo)
-            .arg(Answered);
-    if (Form1->Lbl_zad->Caption() != QStringLiteral("Задание  ") + IntToStr(TaskNo))
-        return QStringLiteral("heading \"%1\" on task %2")
-            .arg(Form1->Lbl_zad->Caption())
-            .arg(TaskNo);
-    if (Form1->Lbl_nz->Caption() != IntToStr(TaskNo))
-        return QStringLiteral("Lbl_nz \"%1\", TaskNo %2").arg(Form1->Lbl_nz->Caption()).arg(TaskNo);
-    if (Form1->Lbl_np->Caption() != IntToStr(DoneCount))
-        return QStringLiteral("Lbl_np \"%1\", DoneCount %2")
-            .arg(Form1->Lbl_np->Caption())
-            .arg(DoneCount);
-    if (Form1->Lbl_nn->Caption() != IntToStr(ErrorCount))
-        return QStringLiteral("Lbl_nn \"%1\", ErrorCount %2")
-            .arg(Form1->Lbl_nn->Caption())
-            .arg(ErrorCount);
-    if (Form1->Img_zad->Picture()->Graphic() != taskHolder(TaskNo)->Picture()->Graphic() ||
-        RightAnswer != taskHolder(TaskNo)->Tag())
-        return QStringLiteral("task %1 is not the one on show").arg(TaskNo);
-
-    const struct
-    {
-        const char *name;
-        int32_t value;
-        int limit;
-        TImage *image;
-    } digits[] = {{"Cnt_s01", Cnt_s01, 10, Form1->Img_s_01}, {"Cnt_se", Cnt_se, 10, Form1->Img_se},
-                  {"Cnt_sd", Cnt_sd, 6, Form1->Img_sd},      {"Cnt_me", Cnt_me, 10, Form1->Img_me},
-                  {"Cnt_md", Cnt_md, 6, Form1->Img_md},      {"Cnt_he", Cnt_he, 10, Form1->Img_he}};
-    for (const auto &digit : digits) {
-        if (digit.value < 0 || digit.value >= digit.limit)
-            return QStringLiteral("%1 %2").arg(digit.name).arg(digit.value);
-        if (digit.image->Picture()->Graphic() != glyph(digit.value)->Picture()->Graphic())
-            return QStringLiteral("%1 does not show the glyph of %2")
-                .arg(digit.image->objectName())
-                .arg(digit.value);
-    }
-    const int shown =
-        Cnt_s01 + 10 * Cnt_se + 100 * Cnt_sd + 600 * Cnt_me + 6000 * Cnt_md + 36000 * Cnt_he;
-    if (shown != stopwatch.tenths || Form1->Timer1->Enabled() != stopwatch.running)
-        return QStringLiteral("stopwatch at %1 tenths, %2; %3 tenths, %4 expected")
-            .arg(shown)
-            .arg(Form1->Timer1->Enabled() ? "running" : "stopped")
-            .arg(stopwatch.tenths)
-            .arg(stopwatch.running ? "running" : "stopped");
-    return QString();
+    return WindowCheck::BrokenInvariants() + WindowCheck::QuizDifferences(quiz) +
+           WindowCheck::StopwatchDifferences(stopwatch);
 }
 
 void keyOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -172,17 +56,23 @@ void keyOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(focus ? focus : static_cast<QWidget *>(Form1), key, modifiers);
 }
 
-// The stopwatch sees a press of "повторить" whichever way it comes.
-void pressed(QWidget *button, Stopwatch &stopwatch)
+// What a press of a button does, whichever way it comes, by the models.
+void pressed(QWidget *button, QuizModel &quiz, StopwatchModel &stopwatch)
 {
-    if (button == Form1->Btn_2)
+    for (int option = 1; option <= 4; ++option) {
+        if (button == WindowCheck::AnswerButton(option))
+            quiz.answer(option);
+    }
+    if (button == Form1->Btn_zd)
+        quiz.next();
+    if (button == Form1->Btn_2 && quiz.again())
         stopwatch.reset();
 }
 
 // How many intervals one "tick" action lets pass: mostly one, now and then enough to carry into
 // the minutes, and rarely enough to bring a running stopwatch to within a few tenths of its
 // ten-hour limit or just past it.
-int intervalsFor(QRandomGenerator &random, const Stopwatch &stopwatch)
+int intervalsFor(QRandomGenerator &random, const StopwatchModel &stopwatch)
 {
     const int roll = random.bounded(10000);
     if (roll < 9900)
@@ -203,14 +93,21 @@ qint64 envNumber(const char *name, qint64 otherwise)
 
 void TestRandomRun::randomActions()
 {
-    const quint32 seed =
-        quint32(envNumber("KALIMBARA_SEED", QRandomGenerator::global()->generate()));
-    const qint64 actions = envNumber("KALIMBARA_ACTIONS", 1000000);
+    // A fixed seed, so that a failure comes back on the next run; KALIMBARA_SEED tries others.
+    const quint32 seed = quint32(envNumber("KALIMBARA_SEED", 20061));
+    const qint64 actions = envNumber("KALIMBARA_ACTIONS", KALIMBARA_DEFAULT_ACTIONS);
     qInfo("seed %u, %lld actions (KALIMBARA_SEED and KALIMBARA_ACTIONS repeat a run)", seed,
           actions);
     QRandomGenerator random(seed);
 
-    Stopwatch stopwatch;
+    // A press repaints its button at once, and that is nine tenths of the time an action takes.
+    // The run is about the rules, so the window paints only every PaintEvery actions, all that
+    // changed since, as the event loop would.
+    constexpr int PaintEvery = 1024;
+    Form1->setUpdatesEnabled(false);
+
+    QuizModel quiz;
+    StopwatchModel stopwatch;
     qint64 ticks = 0;
     qint64 passes = 0;
     qint64 counted[ActionCount] = {};
@@ -219,30 +116,32 @@ void TestRandomRun::randomActions()
         if (action == Again && !Form1->Btn_2->Enabled())
             action = Next;
         ++counted[action];
-        const bool finishedBefore = Form1->Btn_2->Enabled();
         switch (action) {
         case Answer1:
         case Answer2:
         case Answer3:
-        case Answer4: {
-            TButton *const answers[] = {Form1->k1, Form1->k2, Form1->k3, Form1->k4};
-            QTest::mouseClick(answers[action - Answer1], Qt::LeftButton);
+        case Answer4:
+            QTest::mouseClick(WindowCheck::AnswerButton(action - Answer1 + 1), Qt::LeftButton);
+            quiz.answer(action - Answer1 + 1);
             break;
-        }
         case Next:
             QTest::mouseClick(Form1->Btn_zd, Qt::LeftButton);
+            quiz.next();
             break;
         case Again:
             QTest::mouseClick(Form1->Btn_2, Qt::LeftButton);
-            stopwatch.reset();
+            if (quiz.again()) {
+                ++passes;
+                stopwatch.reset();
+            }
             break;
         case Start:
             QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
-            stopwatch.running = true;
+            stopwatch.start();
             break;
         case Pause:
             QTest::mouseClick(Form1->SpeedButton2, Qt::LeftButton);
-            stopwatch.running = false;
+            stopwatch.pause();
             break;
         case Reset:
             QTest::mouseClick(Form1->Button3, Qt::LeftButton);
@@ -265,23 +164,27 @@ void TestRandomRun::randomActions()
         case Enter: {
             QWidget *focus = QApplication::focusWidget();
             keyOnFocus(action == Space ? Qt::Key_Space : Qt::Key_Return);
-            pressed(focus, stopwatch);
+            pressed(focus, quiz, stopwatch);
             break;
         }
         case ActionCount:
             break;
         }
-        passes += finishedBefore && !Form1->Btn_2->Enabled();
 
-        const QString broken = brokenRule(stopwatch);
-        if (!broken.isEmpty())
+        const QStringList found = broken(quiz, stopwatch);
+        if (!found.isEmpty())
             QFAIL(qPrintable(QStringLiteral("seed %1, step %2 (%3): %4")
                                  .arg(seed)
                                  .arg(step)
-                                 .arg(QString::fromUtf8(actionNames[action]), broken)));
-        if (step % 64 == 0)
+                                 .arg(QString::fromUtf8(actionNames[action]),
+                                      found.join(QStringLiteral("; ")))));
+        if (step % PaintEvery == 0) {
+            Form1->setUpdatesEnabled(true);
             QCoreApplication::processEvents();
+            Form1->setUpdatesEnabled(false);
+        }
     }
+    Form1->setUpdatesEnabled(true);
     QCOMPARE(Fixture::TakeErrors(), QStringList());
 
     QStringList tally;
@@ -293,8 +196,8 @@ void TestRandomRun::randomActions()
           "times: %s",
           actions, ticks, passes, stopwatch.limitsReached,
           qPrintable(tally.join(QStringLiteral(", "))));
-    // A full run that never ended a pass or reached the limit has not tried what comes then.
-    if (actions >= 1000000) {
+    // A run that never ended a pass or reached the limit has not tried what comes then.
+    if (actions >= 100000) {
         QVERIFY(passes > 0);
         QVERIFY(stopwatch.limitsReached > 0);
     }

@@ -1,7 +1,6 @@
 #include "faketimersource.h"
 #include "formfixture.h"
-
-#include <cstdio>
+#include "windowcheck.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KALIMBARA_ASAN 1
@@ -26,17 +25,8 @@ class TestTenHours : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        FakeTimerSource::install();
-        Fixture::CreateMainForm();
-        Fixture::ShowMainForm();
-    }
-    void cleanupTestCase()
-    {
-        Fixture::DestroyMainForm();
-        FakeTimerSource::uninstall();
-    }
+    void initTestCase() { Fixture::StartOnFakeClock(); }
+    void cleanupTestCase() { Fixture::EndOnFakeClock(); }
 
     void twiceTenHoursLeaveMemoryAsItWas();
 };
@@ -59,18 +49,6 @@ qint64 heapInUse()
 constexpr char NoMallocCache[] = "glibc.malloc.tcache_count=0";
 #endif
 
-qint64 residentPages()
-{
-    long size = 0;
-    long resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &size, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident;
-}
-
 // Lets the window paint what the ticks changed, as the message loop does between ticks.
 void settle()
 {
@@ -86,15 +64,10 @@ void tick(int count)
     }
 }
 
+// 0.00.00.0 on the digits and in the counters, and the timer stopped.
 bool showsZeroStopped()
 {
-    for (TImage *digit : {Form1->Img_he, Form1->Img_md, Form1->Img_me, Form1->Img_sd, Form1->Img_se,
-                          Form1->Img_s_01}) {
-        if (digit->Picture()->Graphic() != Form1->Img_0->Picture()->Graphic())
-            return false;
-    }
-    return !Form1->Timer1->Enabled() && Cnt_s01 == 0 && Cnt_se == 0 && Cnt_sd == 0 && Cnt_me == 0 &&
-           Cnt_md == 0 && Cnt_he == 0;
+    return WindowCheck::StopwatchDifferences(StopwatchModel()).isEmpty();
 }
 
 } // namespace
@@ -110,9 +83,7 @@ void TestTenHours::twiceTenHoursLeaveMemoryAsItWas()
     QVERIFY(showsZeroStopped());
 
     const qint64 heapBefore = heapInUse();
-    const qint64 residentBefore = residentPages();
     qint64 heapAfter[2] = {};
-    qint64 residentAfter[2] = {};
     for (int run = 0; run < 2; ++run) {
         QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
         tick(TenHours - 1);
@@ -125,12 +96,10 @@ void TestTenHours::twiceTenHoursLeaveMemoryAsItWas()
         tick(10);
         QVERIFY(showsZeroStopped());
         heapAfter[run] = heapInUse();
-        residentAfter[run] = residentPages();
     }
     qInfo("%d ticks after an hour's warm-up: heap in use %lld bytes before, %lld after ten hours, "
-          "%lld after twenty; resident %lld, %lld, %lld pages",
-          2 * TenHours, heapBefore, heapAfter[0], heapAfter[1], residentBefore, residentAfter[0],
-          residentAfter[1]);
+          "%lld after twenty",
+          2 * TenHours, heapBefore, heapAfter[0], heapAfter[1]);
     // Qt's event bookkeeping leaves the heap a chunk or so apart from one moment to the next
     // (seen: 16 bytes either way, also between the two ends). Anything kept per tick would
     // add megabytes over 360000 ticks; anything lost outright is LeakSanitizer's to report.

@@ -1,5 +1,6 @@
 #include "faketimersource.h"
 #include "formfixture.h"
+#include "windowcheck.h"
 
 #include <QHash>
 #include <QSet>
@@ -76,54 +77,9 @@ static void pressPause()
     press(Form1->SpeedButton2);
 }
 
-static TImage *glyph(int n)
-{
-    TImage *const glyphs[] = {Form1->Img_0, Form1->Img_1, Form1->Img_2, Form1->Img_3, Form1->Img_4,
-                              Form1->Img_5, Form1->Img_6, Form1->Img_7, Form1->Img_8, Form1->Img_9};
-    return glyphs[n];
-}
-
-// The digit whose glyph an image shows, or '?'.
-static QChar digitOf(const TImage *image)
-{
-    const TGraphicPtr &shown = image->Picture()->Graphic();
-    for (int n = 0; n < 10; ++n) {
-        const TGraphicPtr &graphic = glyph(n)->Picture()->Graphic();
-        if (shown && graphic && shown->image() == graphic->image())
-            return QChar(u'0' + n);
-    }
-    return u'?';
-}
-
-// The time as the six digit images show it, H.MM.SS.t.
-static QString shown()
-{
-    return QString(digitOf(Form1->Img_he)) + u'.' + digitOf(Form1->Img_md) +
-           digitOf(Form1->Img_me) + u'.' + digitOf(Form1->Img_sd) + digitOf(Form1->Img_se) + u'.' +
-           digitOf(Form1->Img_s_01);
-}
-
-// The time as the counters hold it.
-static QString counted()
-{
-    return QStringLiteral("%1.%2%3.%4%5.%6")
-        .arg(Cnt_he)
-        .arg(Cnt_md)
-        .arg(Cnt_me)
-        .arg(Cnt_sd)
-        .arg(Cnt_se)
-        .arg(Cnt_s01);
-}
-
-// The time after a number of tenths.
-static QString timeOf(qint64 tenths)
-{
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(tenths / 36000)
-        .arg(tenths / 600 % 60, 2, 10, QLatin1Char('0'))
-        .arg(tenths / 10 % 60, 2, 10, QLatin1Char('0'))
-        .arg(tenths % 10);
-}
+using WindowCheck::CountedTime;
+using WindowCheck::Glyph;
+using WindowCheck::ShownTime;
 
 void TestStopwatch::initTestCase()
 {
@@ -131,10 +87,10 @@ void TestStopwatch::initTestCase()
     // The digits are told apart by their glyphs, so the glyphs must differ.
     Fixture::CreateMainForm();
     for (int a = 0; a < 10; ++a) {
-        QVERIFY(glyph(a)->Picture()->Graphic());
+        QVERIFY(Glyph(a)->Picture()->Graphic());
         for (int b = 0; b < a; ++b)
-            QVERIFY(glyph(a)->Picture()->Graphic()->image() !=
-                    glyph(b)->Picture()->Graphic()->image());
+            QVERIFY(Glyph(a)->Picture()->Graphic()->image() !=
+                    Glyph(b)->Picture()->Graphic()->image());
     }
 }
 
@@ -155,13 +111,13 @@ void TestStopwatch::opensStoppedAtZero()
 {
     QCOMPARE(Form1->Timer1->Interval(), 100);
     QVERIFY(!Form1->Timer1->Enabled());
-    QCOMPARE(shown(), QStringLiteral("0.00.00.0"));
-    QCOMPARE(counted(), QStringLiteral("0.00.00.0"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.00.0"));
+    QCOMPARE(CountedTime(), QStringLiteral("0.00.00.0"));
     pressPause();
     press(Form1->Button3);
     FakeTimerSource::advance(10 * Tenth);
     QVERIFY(!Form1->Timer1->Enabled());
-    QCOMPARE(shown(), QStringLiteral("0.00.00.0"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.00.0"));
 }
 
 void TestStopwatch::ticksShow_data()
@@ -177,7 +133,7 @@ void TestStopwatch::ticksShow_data()
     QTest::newRow("35999") << 35999 << "0.59.59.9" << true;
     QTest::newRow("36000") << 36000 << "1.00.00.0" << true;
     QTest::newRow("359999") << 359999 << "9.59.59.9" << true;
-    QTest::newRow("360000: the hours limit") << 360000 << "0.00.00.0" << false;
+    QTest::newRow("360000: the hours limit") << TenHours << "0.00.00.0" << false;
 }
 
 void TestStopwatch::ticksShow()
@@ -187,8 +143,8 @@ void TestStopwatch::ticksShow()
     QFETCH(bool, running);
     pressStart();
     FakeTimerSource::advance(ticks * Tenth);
-    QCOMPARE(shown(), time);
-    QCOMPARE(counted(), time);
+    QCOMPARE(ShownTime(), time);
+    QCOMPARE(CountedTime(), time);
     QCOMPARE(Form1->Timer1->Enabled(), running);
 }
 
@@ -197,11 +153,11 @@ void TestStopwatch::startCountsATenthEachInterval()
     pressStart();
     QVERIFY(Form1->Timer1->Enabled());
     FakeTimerSource::advance(Tenth - 1);
-    QCOMPARE(shown(), QStringLiteral("0.00.00.0"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.00.0"));
     FakeTimerSource::advance(1);
-    QCOMPARE(shown(), QStringLiteral("0.00.00.1"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.00.1"));
     FakeTimerSource::advance(25 * Tenth);
-    QCOMPARE(shown(), QStringLiteral("0.00.02.6"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.02.6"));
 }
 
 void TestStopwatch::startTwiceCountsAsOnce()
@@ -211,9 +167,9 @@ void TestStopwatch::startTwiceCountsAsOnce()
     pressStart();
     // Neither a fresh interval from the second press nor a second stream of ticks.
     FakeTimerSource::advance(Tenth / 2);
-    QCOMPARE(shown(), QStringLiteral("0.00.00.1"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.00.1"));
     FakeTimerSource::advance(99 * Tenth);
-    QCOMPARE(shown(), QStringLiteral("0.00.10.0"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.10.0"));
 }
 
 void TestStopwatch::pauseHoldsTheTime()
@@ -223,10 +179,10 @@ void TestStopwatch::pauseHoldsTheTime()
     pressPause();
     QVERIFY(!Form1->Timer1->Enabled());
     FakeTimerSource::advance(100 * Tenth);
-    QCOMPARE(shown(), QStringLiteral("0.00.12.5"));
-    QCOMPARE(counted(), QStringLiteral("0.00.12.5"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.12.5"));
+    QCOMPARE(CountedTime(), QStringLiteral("0.00.12.5"));
     pressPause();
-    QCOMPARE(shown(), QStringLiteral("0.00.12.5"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.12.5"));
 }
 
 void TestStopwatch::pauseThenStartGoesOnFromTheTimeShown()
@@ -238,9 +194,9 @@ void TestStopwatch::pauseThenStartGoesOnFromTheTimeShown()
     pressStart();
     // The 90 ms before the pause are not counted: a full interval from the press.
     FakeTimerSource::advance(Tenth - 1);
-    QCOMPARE(shown(), QStringLiteral("0.00.01.2"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.01.2"));
     FakeTimerSource::advance(1);
-    QCOMPARE(shown(), QStringLiteral("0.00.01.3"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.01.3"));
 }
 
 void TestStopwatch::addStates()
@@ -260,7 +216,7 @@ void TestStopwatch::enterState(const QString &state)
     FakeTimerSource::advance(12 * Tenth + Tenth / 2);
     if (state == QLatin1String("paused"))
         pressPause();
-    QCOMPARE(shown(), QStringLiteral("0.00.01.2"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.01.2"));
 }
 
 void TestStopwatch::reset_data()
@@ -274,24 +230,22 @@ void TestStopwatch::reset()
     enterState(state);
     press(Form1->Button3);
     QVERIFY(!Form1->Timer1->Enabled());
-    QCOMPARE(shown(), QStringLiteral("0.00.00.0"));
-    QCOMPARE(counted(), QStringLiteral("0.00.00.0"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.00.0"));
+    QCOMPARE(CountedTime(), QStringLiteral("0.00.00.0"));
     FakeTimerSource::advance(100 * Tenth);
-    QCOMPARE(shown(), QStringLiteral("0.00.00.0"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.00.0"));
     pressStart();
     FakeTimerSource::advance(Tenth);
-    QCOMPARE(shown(), QStringLiteral("0.00.00.1"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.00.1"));
 }
 
-// The right answers of tasks 1 to 6, with "далее" between them.
+// The right answers of a pass, with "далее" between them.
 static void finishPass()
 {
-    TButton *const answers[] = {Form1->k1, Form1->k2, Form1->k3, Form1->k4};
-    const int right[] = {1, 2, 2, 1, 3, 3};
-    for (int task = 0; task < 6; ++task) {
-        if (task > 0)
+    for (int task = 1; task <= TaskSet::Pass; ++task) {
+        if (task > 1)
             press(Form1->Btn_zd);
-        press(answers[right[task] - 1]);
+        press(WindowCheck::AnswerButton(TaskSet::RightOption(task)));
     }
     QVERIFY(Form1->Btn_2->Enabled());
 }
@@ -309,10 +263,10 @@ void TestStopwatch::restart()
     press(Form1->Btn_2);
     QVERIFY(!Form1->Btn_2->Enabled());
     QVERIFY(!Form1->Timer1->Enabled());
-    QCOMPARE(shown(), QStringLiteral("0.00.00.0"));
-    QCOMPARE(counted(), QStringLiteral("0.00.00.0"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.00.0"));
+    QCOMPARE(CountedTime(), QStringLiteral("0.00.00.0"));
     FakeTimerSource::advance(100 * Tenth);
-    QCOMPARE(shown(), QStringLiteral("0.00.00.0"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.00.0"));
 }
 
 void TestStopwatch::quizLeavesTheStopwatchAlone_data()
@@ -325,7 +279,7 @@ void TestStopwatch::quizLeavesTheStopwatchAlone()
     QFETCH(QString, state);
     enterState(state);
     const bool running = state == QLatin1String("running");
-    const QString before = shown();
+    const QString before = ShownTime();
     // A pass with a refused "далее" and a wrong answer, a tenth apart.
     press(Form1->Btn_zd);
     FakeTimerSource::advance(Tenth);
@@ -334,21 +288,21 @@ void TestStopwatch::quizLeavesTheStopwatchAlone()
     finishPass();
     FakeTimerSource::advance(Tenth);
     QCOMPARE(Form1->Timer1->Enabled(), running);
-    QCOMPARE(shown(), running ? timeOf(15) : before);
-    QCOMPARE(counted(), shown());
+    QCOMPARE(ShownTime(), running ? StopwatchModel::timeOf(15) : before);
+    QCOMPARE(CountedTime(), ShownTime());
 }
 
 void TestStopwatch::startAfterTheHoursLimitCountsFromZero()
 {
     pressStart();
-    FakeTimerSource::advance(360000 * Tenth);
+    FakeTimerSource::advance(TenHours * Tenth);
     QVERIFY(!Form1->Timer1->Enabled());
     // It never starts by itself.
     FakeTimerSource::advance(100 * Tenth);
-    QCOMPARE(shown(), QStringLiteral("0.00.00.0"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.00.0"));
     pressStart();
     FakeTimerSource::advance(15 * Tenth);
-    QCOMPARE(shown(), QStringLiteral("0.00.01.5"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.01.5"));
 }
 
 void TestStopwatch::startWithoutATimer()
@@ -359,13 +313,13 @@ void TestStopwatch::startWithoutATimer()
              QStringList{Application->Title() + QStringLiteral(": Not enough timers available")});
     QVERIFY(!Form1->Timer1->Enabled());
     FakeTimerSource::advance(10 * Tenth);
-    QCOMPARE(shown(), QStringLiteral("0.00.00.0"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.00.0"));
 
     FakeTimerSource::setAvailable(true);
     pressStart();
     QVERIFY(Form1->Timer1->Enabled());
     FakeTimerSource::advance(10 * Tenth);
-    QCOMPARE(shown(), QStringLiteral("0.00.01.0"));
+    QCOMPARE(ShownTime(), QStringLiteral("0.00.01.0"));
 }
 
 void TestStopwatch::onlyChangedDigitsRepaint_data()

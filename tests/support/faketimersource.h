@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quizmodel.h"
 #include "toolkit/timer.h"
 
 #include <QList>
@@ -8,8 +9,6 @@
 
 // The stopwatch's tick, a tenth of a second, in the nanoseconds the fake clock counts.
 inline constexpr qint64 Tenth = std::chrono::nanoseconds(std::chrono::milliseconds(100)).count();
-// Ten hours in ticks: the stopwatch's range, after which it shows 0.00.00.0 and stops.
-inline constexpr int TenHours = 360000;
 
 // A timer source whose clock the test drives: time moves only in advance() and stall(), and every
 // wake-up that has come due is delivered, one after another, as the event loop would.

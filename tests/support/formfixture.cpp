@@ -1,6 +1,6 @@
 #include "formfixture.h"
 
-#include "unitstate.h"
+#include "faketimersource.h"
 
 namespace Fixture {
 
@@ -9,7 +9,7 @@ static QStringList errors;
 TForm1 *CreateMainForm()
 {
     DestroyMainForm();
-    ResetUnitState();
+    InitUnit1();
     Application->CreateForm(Form1);
     return Form1;
 }
@@ -26,6 +26,19 @@ void DestroyMainForm()
 {
     delete Form1;
     Form1 = nullptr;
+}
+
+void StartOnFakeClock()
+{
+    FakeTimerSource::install();
+    CreateMainForm();
+    ShowMainForm();
+}
+
+void EndOnFakeClock()
+{
+    DestroyMainForm();
+    FakeTimerSource::uninstall();
 }
 
 QStringList TakeErrors()

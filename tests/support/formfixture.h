@@ -15,6 +15,11 @@ TForm1 *CreateMainForm();
 void ShowMainForm();
 void DestroyMainForm();
 
+// For a test program on one window throughout, its timer on the fake clock: the window made and
+// shown once, and taken down with the fake clock at the end.
+void StartOnFakeClock();
+void EndOnFakeClock();
+
 // Errors the application reported since the last call, as "title: message".
 QStringList TakeErrors();
 

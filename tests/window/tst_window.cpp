@@ -1,10 +1,11 @@
 #include "formfixture.h"
+#include "windowcheck.h"
 
 #include <QEventLoop>
 #include <QTimer>
 
-// The main window as its definition builds it, the first task on show, "далее" before an answer,
-// the keyboard order and closing.
+// The main window as its definition builds it, the first task on show, the keyboard order and
+// closing. What the presses do is the table of tst_answers.
 class TestWindow : public QObject
 {
     Q_OBJECT
@@ -29,9 +30,6 @@ private slots:
     void stacking_data();
     void stacking();
     void firstTaskOnShow();
-    void nextRefusedBeforeAnAnswer();
-    void nextRefusedAfterAWrongAnswer();
-    void nextAfterTheRightAnswer();
     void labelsGrowToTheRight();
     void tabOrder();
     void enterAndSpaceOnHiddenButtonChangeNothing();
@@ -175,7 +173,6 @@ void TestWindow::windowIsFixedOnTopAndOpaque()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QCOMPARE(Form1->windowType(), Qt::Window); // a tool window would lose its taskbar entry
     QCOMPARE(Form1->windowOpacity(), 1.0);
-    QVERIFY(Form1->DoubleBuffered());
     QCOMPARE(Form1->palette().color(QPalette::Window), QColor(Qt::white));
 }
 
@@ -250,70 +247,12 @@ void TestWindow::stacking()
 
 void TestWindow::firstTaskOnShow()
 {
-    QCOMPARE(Form1->Lbl_zad->Caption(), QStringLiteral("Задание  1"));
-    QCOMPARE(Form1->Lbl_nz->Caption(), QStringLiteral("1"));
-    QCOMPARE(Form1->Lbl_np->Caption(), QStringLiteral("0"));
-    QCOMPARE(Form1->Lbl_nn->Caption(), QStringLiteral("0"));
-    QCOMPARE(Form1->L_ver->Caption(), QString());
-    QVERIFY(!Form1->ind->Visible());
-    QCOMPARE(RightAnswer, Form1->Img_z1->Tag());
-    QCOMPARE(TaskNo, 1);
-    QCOMPARE(Answered, 0);
-    QCOMPARE(Form1->Img_zad->Picture()->Graphic(), Form1->Img_z1->Picture()->Graphic());
-    QCOMPARE(Form1->Img_zad->size(), QSize(730, 198));
-    QCOMPARE(Form1->Shp_z->geometry(), QRect(16, 40, 740, 208));
-    QVERIFY(Form1->Btn_zd->Enabled());
-    QVERIFY(!Form1->Btn_2->Enabled());
+    const QStringList found = WindowCheck::QuizDifferences(QuizModel()) +
+                              WindowCheck::StopwatchDifferences(StopwatchModel());
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    QCOMPARE(Form1->Shp_z->geometry(), QRect(16, 40, 740, TaskSet::Of(1).frameHeight));
     // The holder keeps its own picture.
-    QCOMPARE(Form1->Img_z1->Picture()->Height(), 198);
-    for (TImage *digit : {Form1->Img_he, Form1->Img_md, Form1->Img_me, Form1->Img_sd, Form1->Img_se,
-                          Form1->Img_s_01})
-        QCOMPARE(digit->Picture()->Graphic()->image(), Form1->Img_0->Picture()->Graphic()->image());
-}
-
-void TestWindow::nextRefusedBeforeAnAnswer()
-{
-    Fixture::ShowMainForm();
-    QTest::mouseClick(Form1->Btn_zd, Qt::LeftButton);
-    QCOMPARE(Form1->L_ver->Caption(), QStringLiteral("не выполнено "));
-    QCOMPARE(Form1->L_ver->FontColor(), clRed);
-    QCOMPARE(Form1->L_ver->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QCOMPARE(TaskNo, 1);
-    QCOMPARE(Form1->Lbl_zad->Caption(), QStringLiteral("Задание  1"));
-    QCOMPARE(Form1->Img_zad->Picture()->Graphic(), Form1->Img_z1->Picture()->Graphic());
-    QVERIFY(!Form1->ind->Visible());
-    QCOMPARE(Form1->Lbl_np->Caption(), QStringLiteral("0"));
-    QCOMPARE(Form1->Lbl_nn->Caption(), QStringLiteral("0"));
-}
-
-void TestWindow::nextRefusedAfterAWrongAnswer()
-{
-    Fixture::ShowMainForm();
-    QTest::mouseClick(Form1->k2, Qt::LeftButton);
-    QTest::mouseClick(Form1->Btn_zd, Qt::LeftButton);
-    QCOMPARE(Form1->L_ver->Caption(), QStringLiteral("не выполнено "));
-    QVERIFY(Form1->ind->Visible());
-    QCOMPARE(Form1->ind->Color(), clRed);
-    QCOMPARE(Form1->ind->Left(), 332);
-    QCOMPARE(TaskNo, 1);
-}
-
-void TestWindow::nextAfterTheRightAnswer()
-{
-    Fixture::ShowMainForm();
-    QTest::mouseClick(Form1->k1, Qt::LeftButton);
-    QTest::mouseClick(Form1->Btn_zd, Qt::LeftButton);
-    QCOMPARE(TaskNo, 2);
-    QCOMPARE(Answered, 0);
-    QCOMPARE(RightAnswer, Form1->Img_z2->Tag());
-    QCOMPARE(Form1->Lbl_zad->Caption(), QStringLiteral("Задание  2"));
-    QCOMPARE(Form1->Lbl_nz->Caption(), QStringLiteral("2"));
-    QCOMPARE(Form1->Img_zad->Picture()->Graphic(), Form1->Img_z2->Picture()->Graphic());
-    QCOMPARE(Form1->Img_zad->size(), QSize(730, 195));
-    QCOMPARE(Form1->Shp_z->Height(), 205);
-    QVERIFY(!Form1->ind->Visible());
-    // The right answer cleared the message; passing leaves it alone.
-    QCOMPARE(Form1->L_ver->Caption(), QString());
+    QCOMPARE(Form1->Img_z1->Picture()->Height(), TaskSet::Of(1).pictureHeight);
 }
 
 void TestWindow::labelsGrowToTheRight()

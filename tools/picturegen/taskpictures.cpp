@@ -1,9 +1,12 @@
 #include "taskpictures.h"
 
+#include "failure.h"
 #include "fonts.h"
 #include "imagefiles.h"
 #include "scannedpaper.h"
 #include "typesetting.h"
+
+#include "taskwords.h"
 
 #include <QPainter>
 
@@ -29,6 +32,28 @@ struct ScannedLook
     QRawFont text;
     FractionStyle fraction;
 };
+
+QString words(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The lines a sentence is set in, each starting with one of the words given: a line that breaks
+// inside a word ends in a hyphen.
+QStringList brokenBefore(const char *sentence, std::initializer_list<const char *> lineStarts)
+{
+    QString rest = words(sentence);
+    QStringList lines;
+    for (const char *start : lineStarts) {
+        const qsizetype at = rest.indexOf(words(start));
+        if (at <= 0)
+            fail(QStringLiteral("no line of \"%1\" can start with \"%2\"").arg(rest, words(start)));
+        const bool betweenWords = rest[at - 1] == QLatin1Char(' ');
+        lines << (betweenWords ? rest.left(at - 1) : rest.left(at) + QLatin1Char('-'));
+        rest = rest.mid(at);
+    }
+    return lines << rest;
+}
 
 int rounded(qreal value)
 {
@@ -92,7 +117,7 @@ void drawInequalityQuestion(QPainter &painter, const TypesetLook &look, const QS
 {
     // The fraction stands off the words by more than a word space, as a formula does in print.
     Line(painter, 20, 55)
-        .text(look.text, QStringLiteral("Верно ли неравенство"))
+        .text(look.text, words(TaskWords::Inequality))
         .gap(18)
         .fraction(look.sansFraction, numerator, denominator)
         .gap(10)
@@ -100,11 +125,11 @@ void drawInequalityQuestion(QPainter &painter, const TypesetLook &look, const QS
     Line(painter, 1, 111)
         .text(look.text, QStringLiteral("1)"))
         .moveTo(80)
-        .text(look.text, QStringLiteral("да"));
+        .text(look.text, words(TaskWords::YesNo[0]));
     Line(painter, 1, 151)
         .text(look.text, QStringLiteral("2)"))
         .moveTo(80)
-        .text(look.text, QStringLiteral("нет"));
+        .text(look.text, words(TaskWords::YesNo[1]));
 }
 
 // Tasks 3 to 5: "which sign makes the inequality true?" between two fractions.
@@ -112,9 +137,9 @@ void drawSignQuestion(QPainter &painter, const TypesetLook &look, const QString 
                       const QString &leftDenominator, const QString &rightNumerator,
                       const QString &rightDenominator)
 {
-    Line(painter, 9, 31)
-        .text(look.text, QStringLiteral("Какой знак надо поставить между дробями, чтобы"));
-    Line(painter, 9, 71).text(look.text, QStringLiteral("неравенство было верным?"));
+    const QStringList question = brokenBefore(TaskWords::WhichSign, {"неравенство"});
+    Line(painter, 9, 31).text(look.text, question[0]);
+    Line(painter, 9, 71).text(look.text, question[1]);
 
     // The dotted square keeps one place whatever the widths of the fractions beside it.
     const FractionStyle &fraction = look.formulaFraction;
@@ -136,8 +161,7 @@ void drawSignQuestion(QPainter &painter, const TypesetLook &look, const QString 
 // Task 6: "which fraction comes next in the series?"
 void drawSeriesQuestion(QPainter &painter, const TypesetLook &look)
 {
-    Line(painter, 9, 29)
-        .text(look.text, QStringLiteral("Какая дробь должна быть следующей в ряду?"));
+    Line(painter, 9, 29).text(look.text, words(TaskWords::NextInSeries));
 
     const FractionStyle &fraction = look.formulaFraction;
     Line series(painter, 273, Line::baselineForBarsAt(80, fraction));
@@ -174,38 +198,42 @@ void drawOneAnswerPerLine(QPainter &painter, const ScannedLook &look, int firstB
 
 void drawTask7(QPainter &painter, const ScannedLook &look)
 {
-    Line(painter, scannedMargin, 34)
-        .text(look.text, QStringLiteral("Является ли дробь правильной, если её числитель на 12"));
-    Line(painter, scannedMargin, 64).text(look.text, QStringLiteral("меньше знаменателя?"));
-    drawOneAnswerPerLine(painter, look, 108, 34, {QStringLiteral("да"), QStringLiteral("нет")});
+    const QStringList question = brokenBefore(TaskWords::Proper, {"меньше знаменателя"});
+    Line(painter, scannedMargin, 34).text(look.text, question[0]);
+    Line(painter, scannedMargin, 64).text(look.text, question[1]);
+    drawOneAnswerPerLine(painter, look, 108, 34,
+                         {words(TaskWords::YesNo[0]), words(TaskWords::YesNo[1])});
 }
 
 void drawTask8(QPainter &painter, const ScannedLook &look)
 {
-    Line(painter, scannedMargin, 34)
-        .text(look.text, QStringLiteral("Сколько правильных дробей со знаменателем 7 располо-"));
+    const QStringList question = brokenBefore(TaskWords::Between, {"жено"});
+    Line(painter, scannedMargin, 34).text(look.text, question[0]);
     Line(painter, scannedMargin, 84)
-        .text(look.text, QStringLiteral("жено на координатном луче между дробями"))
+        .text(look.text, question[1])
         .gap(9)
         .fraction(look.fraction, QStringLiteral("1"), QStringLiteral("7"))
         .gap(8)
-        .text(look.text, QStringLiteral("и"))
+        .text(look.text, words(TaskWords::And))
         .gap(8)
         .fraction(look.fraction, QStringLiteral("5"), QStringLiteral("7"))
         .gap(4)
         .text(look.text, QStringLiteral("?"));
 
     constexpr int secondColumn = 373;
-    Line(painter, scannedMargin, 148).text(look.text, QStringLiteral("1) одна"));
-    Line(painter, scannedMargin, 186).text(look.text, QStringLiteral("2) две"));
-    Line(painter, secondColumn, 148).text(look.text, QStringLiteral("3) три"));
-    Line(painter, secondColumn, 186).text(look.text, QStringLiteral("4) четыре"));
+    const auto answer = [](int n) {
+        return QStringLiteral("%1) %2").arg(n).arg(words(TaskWords::HowMany[n - 1]));
+    };
+    Line(painter, scannedMargin, 148).text(look.text, answer(1));
+    Line(painter, scannedMargin, 186).text(look.text, answer(2));
+    Line(painter, secondColumn, 148).text(look.text, answer(3));
+    Line(painter, secondColumn, 186).text(look.text, answer(4));
 }
 
 void drawTask9(QPainter &painter, const ScannedLook &look)
 {
     Line(painter, scannedMargin, 46)
-        .text(look.text, QStringLiteral("Сколько минут составляют"))
+        .text(look.text, words(TaskWords::Minutes))
         .gap(9)
         .fraction(look.fraction, QStringLiteral("6"), QStringLiteral("5"))
         .gap(9)
@@ -218,7 +246,7 @@ void drawTask9(QPainter &painter, const ScannedLook &look)
 void drawTask10(QPainter &painter, const ScannedLook &look)
 {
     Line(painter, scannedMargin, 46)
-        .text(look.text, QStringLiteral("Сколько килограммов составляют"))
+        .text(look.text, words(TaskWords::Kilograms))
         .gap(9)
         .fraction(look.fraction, QStringLiteral("7"), QStringLiteral("10"))
         .gap(9)
