@@ -49,6 +49,14 @@ void TForm::applyWindowFlags()
     if (borderStyle_ != bsSizeable) {
         // A caption with the close box only: no minimise, maximise or system menu icon.
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+#ifdef Q_OS_WIN
+        // Windows draws the close box as part of the system menu. A window of fixed size would
+        // still get a sizing border, unless it is framed as a dialog.
+        flags |= Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint;
+        // The thin caption of a tool window, with no icon in it.
+        if (borderStyle_ == bsToolWindow)
+            flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
+#endif
     }
     if (formStyle_ == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
@@ -231,6 +239,13 @@ int TApplication::Run()
     if (!mainForm_)
         return 0;
     mainForm_->show();
+#ifdef Q_OS_WIN
+    // Under Qt's offscreen platform, as in the widget tests, there is no taskbar to hold an entry.
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        appWindow_ = std::make_unique<TApplicationWindow>(Title());
+        appWindow_->Own(mainForm_);
+    }
+#endif
     mainForm_->raise();
     mainForm_->activateWindow();
     return QApplication::exec();

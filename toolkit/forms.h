@@ -9,6 +9,11 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include "appwindow.h"
+#endif
 
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition {
@@ -151,6 +156,9 @@ private:
 
     QApplication qapp_;
     QPointer<TForm> mainForm_;
+#ifdef Q_OS_WIN
+    std::unique_ptr<TApplicationWindow> appWindow_;
+#endif
     bool failed_ = false;
     ErrorReport errorReport_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -43,6 +44,10 @@ public:
     static QString xdotool(const QStringList &arguments, int *exitCode = nullptr);
 
 private:
+    bool findClientMargins();
+
     QProcess process_;
     QString window_;
+    // Between the X window and the client area, where the window draws its frame itself.
+    QMargins clientMargins_;
 };

@@ -2,7 +2,10 @@
 // that owns the window with the given title, with its styles, owner, rectangles and icons, and
 // whether the shell would give it a taskbar button. One "key=value" line a fact, in UTF-8.
 //
-//   winprobe <window title>        exit code 0 if the window was found, 1 if not
+//   winprobe <window title>             exit code 0 if the window was found, 1 if not
+//   winprobe --activate <window title>  activates the program's taskbar window, as a click on
+//                                       its taskbar button does
+//   winprobe --close <window title>     closes it, as "Close window" in the button's menu does
 //
 // It runs beside the program, in the same Wine prefix or on the same Windows desktop.
 
@@ -26,14 +29,6 @@ std::string utf8(const std::wstring &text)
     std::string out(size_t(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
                         nullptr);
-    return out;
-}
-
-std::wstring wide(const char *text)
-{
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring out(size_t(size > 0 ? size - 1 : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), size);
     return out;
 }
 
@@ -228,13 +223,17 @@ void describe(const std::string &key, HWND window)
 
 } // namespace
 
-int main(int argc, char **argv)
+// The title comes as UTF-16: a program's narrow arguments are in the ANSI code page, which has no
+// room for every title.
+int wmain(int argc, wchar_t **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: winprobe <window title>\n");
+    const std::wstring action = argc == 3 ? argv[1] : L"";
+    if ((argc != 2 && argc != 3) ||
+        (argc == 3 && action != L"--activate" && action != L"--close")) {
+        std::fprintf(stderr, "usage: winprobe [--activate | --close] <window title>\n");
         return 2;
     }
-    const std::wstring title = wide(argv[1]);
+    const std::wstring title = argv[argc - 1];
     HWND main = nullptr;
     // The title is matched whole, among top-level windows of every class.
     for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
@@ -244,8 +243,29 @@ int main(int argc, char **argv)
         }
     }
     if (!main) {
-        std::fprintf(stderr, "winprobe: no window titled %s\n", argv[1]);
+        std::fprintf(stderr, "winprobe: no window titled %s\n", utf8(title).c_str());
         return 1;
+    }
+
+    Search search{0, {}};
+    GetWindowThreadProcessId(main, &search.process);
+    EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
+
+    if (!action.empty()) {
+        // What the shell does when the user clicks the program's taskbar button, or chooses
+        // "Close window" in its menu.
+        HWND entry = nullptr;
+        for (HWND window : search.windows) {
+            if (hasTaskbarButton(window))
+                entry = window;
+        }
+        if (!entry) {
+            std::fprintf(stderr, "winprobe: the program has no taskbar button\n");
+            return 1;
+        }
+        if (action == L"--close")
+            return PostMessageW(entry, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
+        return SetForegroundWindow(entry) ? 0 : 1;
     }
 
     put("screen.virtual", [] {
@@ -259,9 +279,6 @@ int main(int argc, char **argv)
                   GetSystemMetrics(SM_CYICON));
     put("screen.icon", metrics);
 
-    Search search{0, {}};
-    GetWindowThreadProcessId(main, &search.process);
-    EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
     put("main", handle(main));
     put("windows", std::to_string(search.windows.size()));
     int buttons = 0;
@@ -270,7 +287,6 @@ int main(int argc, char **argv)
         buttons += hasTaskbarButton(search.windows[i]);
     }
     put("taskbar.buttons", std::to_string(buttons));
-    HWND foreground = GetForegroundWindow();
-    put("foreground", handle(foreground));
+    put("foreground", handle(GetForegroundWindow()));
     return 0;
 }
