@@ -108,6 +108,11 @@ QRect ProgramDriver::clientGeometry() const
     return rect.marginsRemoved(clientMargins_);
 }
 
+QRect ProgramDriver::windowGeometry() const
+{
+    return clientGeometry().marginsAdded(clientMargins_);
+}
+
 bool ProgramDriver::findClientMargins()
 {
     // A window that draws its own frame, as Wine's tool windows do, has its client area inside
@@ -134,7 +139,7 @@ QRect ProgramDriver::frameGeometry() const
     prop.waitForFinished(5000);
     const QString text = QString::fromUtf8(prop.readAllStandardOutput());
     const QStringList values = text.section(QLatin1Char('='), 1).split(QLatin1Char(','));
-    const QRect client = clientGeometry().marginsAdded(clientMargins_);
+    const QRect client = windowGeometry();
     if (values.size() != 4)
         return client;
     return client.adjusted(-values[0].trimmed().toInt(), -values[2].trimmed().toInt(),

@@ -25,6 +25,8 @@ public:
     QRect clientGeometry() const;
     // The window with its frame, as the window manager placed it.
     QRect frameGeometry() const;
+    // The program's X window: its client area, and its frame where it draws that itself.
+    QRect windowGeometry() const;
     QString activeWindowName() const;
 
     // Clicks at a point in client coordinates.

@@ -50,10 +50,12 @@ void TestE2EWindow::opensCentredOnTopAndFixed()
     QCOMPARE(frame.top(), (1024 - frame.height()) / 2);
     QCOMPARE(program->activeWindowName(), QStringLiteral("КАЛИМБАРА"));
     QVERIFY(windowProperty("_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
-    // Fixed: the least and the largest size are the client size.
+    // Fixed: the least and the largest size are the size of its X window, the client area
+    // (with the frame where the window draws that itself).
+    const QSize fixed = program->windowGeometry().size();
+    const QString size = QStringLiteral("size: %1 by %2").arg(fixed.width()).arg(fixed.height());
     const QString hints = windowProperty("WM_NORMAL_HINTS");
-    QVERIFY2(hints.contains("minimum size: 1004 by 542") &&
-                 hints.contains("maximum size: 1004 by 542"),
+    QVERIFY2(hints.contains("minimum " + size) && hints.contains("maximum " + size),
              qPrintable(hints));
 }
 
