@@ -93,27 +93,6 @@ void TestE2EWinWindow::centredOnTheVirtualScreenByItsOuterSize()
     QCOMPARE(outer.top(), desktop.top() + std::max(0, (desktop.height() - outer.height()) / 2));
 }
 
-void TestE2EWinWindow::taskbarEntryHoldsTheMainIconAndTheProgramTitle()
-{
-    const WindowsFacts windows = facts();
-    const QString main = windows.mainWindow();
-    // The tool window has no button of its own: one window of the program has, and owns it.
-    QCOMPARE(windows.value("taskbar.buttons"), QStringLiteral("1"));
-    QCOMPARE(windows.value(main + ".taskbar"), QStringLiteral("0"));
-    const QString entry = windows.windowWithHandle(windows.value(main + ".owner"));
-    QVERIFY2(!entry.isEmpty(), qPrintable(windows.value(main + ".owner")));
-    QCOMPARE(windows.value(entry + ".taskbar"), QStringLiteral("1"));
-    QCOMPARE(windows.value(entry + ".title"), QStringLiteral("kalimbara"));
-    // Never seen: it has no size.
-    QCOMPARE(windows.rect(entry + ".window").size(), QSize(0, 0));
-    // The main icon, the same one as the main window's large icon.
-    const QString icon = windows.value(entry + ".icon.big");
-    QVERIFY(icon != "0x0" && !icon.isEmpty());
-    QCOMPARE(windows.value(entry + ".class.icon"), icon);
-    QCOMPARE(windows.value(main + ".icon.big"), icon);
-    QVERIFY(windows.value(entry + ".icon.small") != "0x0");
-}
-
 // The icons Wine hands the window manager, as ARGB images.
 static QList<QImage> netWmIcons(const QString &text)
 {
@@ -136,17 +115,19 @@ static QList<QImage> netWmIcons(const QString &text)
     return icons;
 }
 
-void TestE2EWinWindow::windowIconIsTheMainIcon()
+// Whether an X window's icons, which Wine takes from its Windows window, hold the main icon.
+static bool showsTheMainIcon(const QString &window)
 {
     const QImage mainIcon =
         QImage(QStringLiteral(KALIMBARA_ASSETS_DIR "/icon/kalimbara.ico"), "ICO")
             .convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(mainIcon.size(), QSize(32, 32));
-    const QList<QImage> icons =
-        netWmIcons(xprop({"-id", window, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"}));
-    QVERIFY(!icons.isEmpty());
-    bool found = false;
-    for (const QImage &icon : icons) {
+    if (mainIcon.size() != QSize(32, 32))
+        return false;
+    QProcess prop;
+    prop.start(QStringLiteral("xprop"),
+               {"-id", window, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"});
+    prop.waitForFinished(5000);
+    for (const QImage &icon : netWmIcons(QString::fromUtf8(prop.readAllStandardOutput()))) {
         if (icon.size() != mainIcon.size())
             continue;
         // Alike where the main icon is opaque, and see-through where it is.
@@ -157,9 +138,49 @@ void TestE2EWinWindow::windowIconIsTheMainIcon()
                 const QRgb got = icon.pixel(x, y);
                 same = qAlpha(want) == 0 ? qAlpha(got) == 0 : got == want;
             }
-        found = found || same;
+        if (same)
+            return true;
     }
-    QVERIFY(found);
+    return false;
+}
+
+void TestE2EWinWindow::windowIconIsTheMainIcon()
+{
+    QVERIFY(showsTheMainIcon(window));
+}
+
+void TestE2EWinWindow::taskbarEntryHoldsTheMainIconAndTheProgramTitle()
+{
+    const WindowsFacts windows = facts();
+    const QString main = windows.mainWindow();
+    // The tool window has no button of its own: one window of the program has, and owns it.
+    QCOMPARE(windows.value("taskbar.buttons"), QStringLiteral("1"));
+    QCOMPARE(windows.value(main + ".taskbar"), QStringLiteral("0"));
+    const QString entry = windows.windowWithHandle(windows.value(main + ".owner"));
+    QVERIFY2(!entry.isEmpty(), qPrintable(windows.value(main + ".owner")));
+    QCOMPARE(windows.value(entry + ".taskbar"), QStringLiteral("1"));
+    QCOMPARE(windows.value(entry + ".title"), QStringLiteral("kalimbara"));
+    // Never seen: it has no size.
+    QCOMPARE(windows.rect(entry + ".window").size(), QSize(0, 0));
+    // Windows shares icons between programs, so the probe reads them there; Wine keeps each in
+    // the program that made it and answers none. Both windows have the one main icon.
+    const QString icon = windows.value(entry + ".icon.big");
+    if (icon != QLatin1String("0x0")) {
+        QCOMPARE(windows.value(entry + ".class.icon"), icon);
+        QCOMPARE(windows.value(main + ".icon.big"), icon);
+    }
+
+    // What Wine makes of it on the X desktop: a window a taskbar lists, named and drawn as the
+    // program's entry.
+    const QString entryWindow =
+        ProgramDriver::xdotool({"search", "--name", QStringLiteral("^kalimbara$")})
+            .section(QLatin1Char('\n'), 0, 0);
+    QVERIFY(!entryWindow.isEmpty());
+    QVERIFY(!xprop({"-id", entryWindow, "_NET_WM_STATE"}).contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    QVERIFY(showsTheMainIcon(entryWindow));
+    QVERIFY2(xprop({"-id", window, "WM_TRANSIENT_FOR"})
+                 .contains("0x" + QString::number(entryWindow.toULongLong(), 16)),
+             qPrintable(xprop({"-id", window, "WM_TRANSIENT_FOR"})));
 }
 
 void TestE2EWinWindow::desktopCanNeitherResizeNorMinimise()
@@ -207,15 +228,19 @@ void TestE2EWinWindow::taskbarButtonActivatesTheWindow()
     QVERIFY2(stack.indexOf(window) > stack.indexOf(otherWindow), qPrintable(stack.join(' ')));
 
     // A click on the taskbar button activates the window that holds it, which hands the
-    // activation on to the main window.
+    // activation on to the main window. Wine does not take the X focus from another program when
+    // code asks it to, so the activation shows in what Windows calls the foreground window.
+    const auto mainInFront = [this] {
+        const WindowsFacts windows = facts();
+        return windows.value("foreground") == windows.value("main");
+    };
+    QVERIFY(!mainInFront());
     const QStringList probe = WindowsFacts::probeCommand();
     QProcess click;
     click.start(probe.first(), probe.mid(1) + QStringList{"--activate", "КАЛИМБАРА"});
     QVERIFY(click.waitForFinished(30000));
     QCOMPARE(click.exitCode(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(ProgramDriver::xdotool({"getactivewindow"}), window, 5000);
-    const WindowsFacts windows = facts();
-    QCOMPARE(windows.value("foreground"), windows.value("main"));
+    QTRY_VERIFY_WITH_TIMEOUT(mainInFront(), 10000);
     other.kill();
     other.waitForFinished();
 }
