@@ -78,8 +78,14 @@ TApplicationWindow::TApplicationWindow(const QString &title)
 
 TApplicationWindow::~TApplicationWindow()
 {
-    if (handle_)
-        DestroyWindow(static_cast<HWND>(handle_));
+    if (!handle_)
+        return;
+    const auto owner = static_cast<HWND>(handle_);
+    // Windows destroys the windows an owner owns along with it; the main window is Qt's to
+    // destroy.
+    if (HWND owned = ownedWindow(owner); owned && IsWindow(owned))
+        SetWindowLongPtrW(owned, GWLP_HWNDPARENT, 0);
+    DestroyWindow(owner);
 }
 
 void TApplicationWindow::Own(QWidget *window)
