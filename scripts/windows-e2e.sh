@@ -52,12 +52,13 @@ fresh_prefix() {
 # A Windows path for a Linux folder, as Wine's drive Z: shows the root.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
-# Qt's DLLs for the fonts test, which is not deployed as the program is: Qt's own folder first,
-# so that Qt finds its plugins beside it.
+# Qt's and MinGW's DLLs for what is not deployed with its DLLs beside it, as the fonts test and a
+# program straight from the build: Qt's own folder first, so that Qt finds its plugins there. A
+# deployed program finds its own beside it first.
 qt_prefix=$(sed -n 's|^Qt6_DIR:[A-Z]*=\(.*\)/lib/cmake/Qt6$|\1|p' "$windows_build/CMakeCache.txt")
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 pthread_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
-fonts_path="$(windows_path "$qt_prefix/bin");$(windows_path "$gcc_runtime");$(windows_path "$pthread_runtime")"
+export WINEPATH="$(windows_path "$qt_prefix/bin");$(windows_path "$gcc_runtime");$(windows_path "$pthread_runtime")"
 
 failed=0
 run_test() {
@@ -88,8 +89,8 @@ done
 fonts_log="$work/tst_winfonts.txt"
 fonts_run() {
     local code=0
-    WINEPATH="$fonts_path" "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" \
-        env -u QT_QPA_PLATFORM wine "$fonts_test" -o "$(windows_path "$fonts_log"),txt" || code=$?
+    "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" env -u QT_QPA_PLATFORM \
+        wine "$fonts_test" -o "$(windows_path "$fonts_log"),txt" || code=$?
     cat "$fonts_log" 2>/dev/null || echo "tst_winfonts wrote nothing"
     return "$code"
 }
