@@ -28,8 +28,17 @@ linux_tests=(tst_e2e_window tst_e2e_pass tst_e2e_stopwatch tst_e2e_burst tst_e2e
 [ -f "$KALIMBARA_BUILD/build.ninja" ] || cmake -S "$KALIMBARA_ROOT" -B "$KALIMBARA_BUILD" -G Ninja
 cmake --build "$KALIMBARA_BUILD" --target "${linux_tests[@]}"
 cmake --build "$windows_build" --target winprobe tst_winfonts
-probe="$windows_build/tests/windows/winprobe.exe"
-fonts_test="$windows_build/tests/windows/tst_winfonts.exe"
+# Where the build put them: Qt's setup gathers a Windows build's programs in its top folder.
+built() {
+    local found
+    for found in "$windows_build/$1" "$windows_build/tests/windows/$1"; do
+        [ -f "$found" ] && { echo "$found"; return; }
+    done
+    echo "windows-e2e: $1 is not in $windows_build" >&2
+    exit 1
+}
+probe=$(built winprobe.exe)
+fonts_test=$(built tst_winfonts.exe)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-wine.XXXXXX")
 cleanup() { rm -rf "$work"; }

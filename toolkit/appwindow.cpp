@@ -52,6 +52,21 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 } // namespace
 
+QMargins WindowRectMargins(const QWidget *window)
+{
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    RECT outer{};
+    RECT client{};
+    POINT origin{0, 0};
+    if (!GetWindowRect(handle, &outer) || !GetClientRect(handle, &client) ||
+        !ClientToScreen(handle, &origin))
+        return {};
+    const qreal ratio = window->devicePixelRatioF();
+    return QMargins(qRound((origin.x - outer.left) / ratio), qRound((origin.y - outer.top) / ratio),
+                    qRound((outer.right - origin.x - client.right) / ratio),
+                    qRound((outer.bottom - origin.y - client.bottom) / ratio));
+}
+
 TApplicationWindow::TApplicationWindow(const QString &title)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);

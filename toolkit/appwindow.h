@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QMargins>
 #include <QString>
 
 class QWidget;
+
+// Between a window's client area and its window rectangle as Windows has it, in the window's
+// pixels: the outer size there. Qt's frame leaves out the resize borders that Windows 10 keeps
+// invisible, and assumes them even on a window that has none.
+QMargins WindowRectMargins(const QWidget *window);
 
 // The application's own window on Windows. A tool window gets no button on the taskbar and no
 // place in Alt+Tab; this window, never seen (it has no size), holds both for the program, with
