@@ -76,12 +76,12 @@ run_test() {
     local prefix="$work/$name"
     fresh_prefix "$prefix"
     echo "--- $name"
-    if ! WINEPREFIX="$prefix" "$@"; then
+    # Wine's processes end before the X server does.
+    if ! WINEPREFIX="$prefix" "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" \
+        bash -c '"$@"; code=$?; wineserver -k 2>/dev/null; wineserver -w; exit $code' - "$@"; then
         failed=1
         echo "--- $name: FAILED"
     fi
-    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-    WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
     rm -rf "$prefix"
     echo "--- $name: $((SECONDS - started)) s"
 }
@@ -90,19 +90,13 @@ run_test() {
 export KALIMBARA_PROGRAM="env -u QT_QPA_PLATFORM wine \"$program\""
 export KALIMBARA_WINPROBE="wine \"$probe\""
 for test in "${linux_tests[@]}"; do
-    run_test "$test" "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" \
-        "$KALIMBARA_BUILD/tests/e2e/$test"
+    run_test "$test" "$KALIMBARA_BUILD/tests/e2e/$test"
 done
 
 # QtTest's output from under Wine is kept in a file and shown afterwards.
 fonts_log="$work/tst_winfonts.txt"
-fonts_run() {
-    local code=0
-    "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" env -u QT_QPA_PLATFORM \
-        wine "$fonts_test" -o "$(windows_path "$fonts_log"),txt" || code=$?
-    cat "$fonts_log" 2>/dev/null || echo "tst_winfonts wrote nothing"
-    return "$code"
-}
-run_test tst_winfonts fonts_run
+run_test tst_winfonts env -u QT_QPA_PLATFORM \
+    wine "$fonts_test" -o "$(windows_path "$fonts_log"),txt"
+cat "$fonts_log" 2>/dev/null || echo "tst_winfonts wrote nothing"
 
 exit "$failed"

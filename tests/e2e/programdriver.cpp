@@ -49,8 +49,10 @@ bool ProgramDriver::start()
         return false;
     for (int attempt = 0; attempt < 100 && window_.isEmpty(); ++attempt) {
         window_ =
-            xdotool({"search", "--onlyvisible", "--pid", QString::number(process_.processId()),
-                     "--name", QStringLiteral("^КАЛИМБАРА$")})
+            // Both the process and the title: a program may have other windows, as under Wine.
+            xdotool({"search", "--all", "--onlyvisible", "--pid",
+                     QString::number(process_.processId()), "--name",
+                     QStringLiteral("^КАЛИМБАРА$")})
                 .section(QLatin1Char('\n'), 0, 0);
         if (window_.isEmpty())
             QThread::msleep(50);
