@@ -22,6 +22,7 @@ private slots:
     void opensCentredOnTopAndFixed();
     void drawsTheWindowAsDefined();
     void nextRefusedInRed();
+    void keyboardFromTheStart();
     void closes_data();
     void closes();
 
@@ -109,18 +110,45 @@ void TestE2EWindow::drawsTheWindowAsDefined()
     QCOMPARE(QColor(shot.pixel(16 + 292 + 13, 398 + 15)), QColor(Qt::white));
 }
 
+static int redIn(const QImage &shot, const QRect &area)
+{
+    int red = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return red;
+}
+
 void TestE2EWindow::nextRefusedInRed()
 {
     program->click(QPoint(16 + 606 + 59, 398 + 20 + 13));
     const QImage shot = program->grab();
-    int red = 0;
-    for (int y = 398 + 58; y < 398 + 58 + 27; ++y)
-        for (int x = 16 + 288; x < 16 + 288 + 150; ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
-        }
+    const int red = redIn(shot, QRect(16 + 288, 398 + 58, 150, 27));
     QVERIFY2(red > 40, qPrintable(QString::number(red)));
     QCOMPARE(QColor(shot.pixel(16 + 292 + 13, 398 + 15)), QColor(Qt::white));
+}
+
+void TestE2EWindow::keyboardFromTheStart()
+{
+    // The focus starts on Button1, unseen under the answer group: Enter and Space change nothing.
+    const QImage start = program->grab();
+    program->key(QStringLiteral("Return"));
+    program->key(QStringLiteral("space"));
+    QCOMPARE(program->grab(), start);
+    // Shift+Tab goes back to "далее", which Space presses: refused, in red.
+    program->key(QStringLiteral("shift+Tab"));
+    program->key(QStringLiteral("space"));
+    const QRect message(16 + 288, 398 + 58, 150, 27);
+    QVERIFY(redIn(program->grab(), message) > 40);
+    // Round to Button1 and on to k1, the right answer to task 1: the indicator above it in lime.
+    program->key(QStringLiteral("Tab"));
+    program->key(QStringLiteral("Tab"));
+    program->key(QStringLiteral("space"));
+    const QImage shot = program->grab();
+    QCOMPARE(QColor(shot.pixel(16 + 292 + 13, 398 + 15)), QColor(0, 255, 0));
+    QCOMPARE(redIn(shot, message), 0);
 }
 
 void TestE2EWindow::closes_data()
