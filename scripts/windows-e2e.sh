@@ -2,7 +2,8 @@
 # The end-to-end tests of the Windows program under Wine, on Wine's windows platform in Xvfb with
 # openbox, driven with xdotool: the Linux end-to-end test programs (built in build/ if needed),
 # told to start "wine kalimbara.exe", the test of the window as Windows itself has it, and the
-# test of the faces the window's fonts got. Each test program gets a Wine prefix of its own.
+# test of the faces the window's fonts got, without and with copies of Windows' own faces in the
+# prefix. Each test program gets a Wine prefix of its own.
 #
 #   scripts/windows-e2e.sh <kalimbara.exe> [<Windows build folder>]
 #
@@ -21,7 +22,8 @@ if [ -z "$windows_build" ]; then
 fi
 windows_build=$(realpath "$windows_build")
 
-kalimbara_install "${kalimbara_packages[@]}" "${kalimbara_test_packages[@]}" wine wine64 x11-utils
+kalimbara_install "${kalimbara_packages[@]}" "${kalimbara_test_packages[@]}" wine wine64 x11-utils \
+    python3
 
 # The Linux side: the test programs that drive the program, and the Windows side's helpers.
 linux_tests=(tst_e2e_window tst_e2e_pass tst_e2e_stopwatch tst_e2e_burst tst_e2e_winwindow)
@@ -69,12 +71,25 @@ gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++
 pthread_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
 export WINEPATH="$(windows_path "$qt_prefix/bin");$(windows_path "$gcc_runtime");$(windows_path "$pthread_runtime")"
 
+# Copies of the carried faces under the names of two of Windows' own faces, for a prefix that has
+# the system's faces as a school computer does.
+font_dir=$(sed -n 's|^KALIMBARA_FONT_DIR:[A-Z]*=||p' "$windows_build/CMakeCache.txt")
+mkdir -p "$work/faces"
+python3 "$KALIMBARA_ROOT/tests/windows/renamed-face.py" \
+    "${font_dir:-/usr/share/fonts/truetype/liberation2}/LiberationSans-Regular.ttf" \
+    "Microsoft Sans Serif" "$work/faces/micross.ttf"
+python3 "$KALIMBARA_ROOT/tests/windows/renamed-face.py" \
+    "${font_dir:-/usr/share/fonts/truetype/liberation2}/LiberationSerif-Regular.ttf" \
+    "Times New Roman" "$work/faces/times.ttf"
+
 failed=0
+# run_test <name> <command...>; with system_faces=1 the prefix has the faces above.
 run_test() {
     local name=$1 started=$SECONDS
     shift
     local prefix="$work/$name"
     fresh_prefix "$prefix"
+    [ "${system_faces:-0}" -eq 0 ] || cp "$work/faces"/*.ttf "$prefix/drive_c/windows/Fonts/"
     echo "--- $name"
     # Wine's processes end before the X server does.
     if ! WINEPREFIX="$prefix" "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" \
@@ -93,10 +108,14 @@ for test in "${linux_tests[@]}"; do
     run_test "$test" "$KALIMBARA_BUILD/tests/e2e/$test"
 done
 
-# QtTest's output from under Wine is kept in a file and shown afterwards.
-fonts_log="$work/tst_winfonts.txt"
-run_test tst_winfonts env -u QT_QPA_PLATFORM \
-    wine "$fonts_test" -o "$(windows_path "$fonts_log"),txt"
-cat "$fonts_log" 2>/dev/null || echo "tst_winfonts wrote nothing"
+# The faces the window's fonts get, in a bare prefix and in one with Windows' faces. QtTest's
+# output from under Wine is kept in a file and shown afterwards.
+for faces in 0 1; do
+    name=tst_winfonts
+    [ "$faces" -eq 0 ] || name=tst_winfonts-with-system-faces
+    system_faces=$faces run_test "$name" env -u QT_QPA_PLATFORM \
+        wine "$fonts_test" -o "$(windows_path "$work/$name.txt"),txt"
+    cat "$work/$name.txt" 2>/dev/null || echo "$name wrote nothing"
+done
 
 exit "$failed"
