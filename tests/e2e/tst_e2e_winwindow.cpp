@@ -72,7 +72,8 @@ void TestE2EWinWindow::toolWindowWithTheCloseBoxOnly()
     QVERIFY2(style.contains("WS_CAPTION") && style.contains("WS_SYSMENU"), qPrintable(shown));
     QVERIFY2(ex.contains("WS_EX_TOOLWINDOW"), qPrintable(shown));
     QVERIFY2(ex.contains("WS_EX_TOPMOST"), qPrintable(shown));
-    // No minimise or maximise box, no sizing border; no frame that would draw an icon.
+    // No minimise or maximise box, no sizing border; the thin frame of a tool window, not a
+    // dialog's double one, and no taskbar button of its own.
     for (const char *absent : {"WS_MINIMIZEBOX", "WS_MAXIMIZEBOX", "WS_THICKFRAME", "WS_CHILD"})
         QVERIFY2(!style.contains(absent), qPrintable(shown));
     QVERIFY2(!ex.contains("WS_EX_DLGMODALFRAME") && !ex.contains("WS_EX_APPWINDOW"),
