@@ -107,6 +107,10 @@ export KALIMBARA_WINPROBE="wine \"$probe\""
 for test in "${linux_tests[@]}"; do
     run_test "$test" "$KALIMBARA_BUILD/tests/e2e/$test"
 done
+# On a desktop narrower than the window: its left edge at 0. Not lower as well: Wine makes a
+# window that covers the whole screen a full-screen one, which Windows does not.
+XVFB_SCREEN=900x768x24 run_test tst_e2e_winwindow-narrow-desktop \
+    "$KALIMBARA_BUILD/tests/e2e/tst_e2e_winwindow" centredOnTheVirtualScreenByItsOuterSize
 
 # The faces the window's fonts get, in a bare prefix and in one with Windows' faces. QtTest's
 # output from under Wine is kept in a file and shown afterwards.
