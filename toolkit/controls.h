@@ -36,6 +36,9 @@ public:
 
     void setFontName(const QString &face);
     void setFontHeight(int height);
+    // The face and height the definition gives, whatever face draws them.
+    const QString &FontName() const { return fontFace_; }
+    int FontHeight() const { return fontHeight_; }
     void setFontColor(TColor color);
     TColor FontColor() const { return fontColor_; }
 

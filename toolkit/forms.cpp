@@ -50,6 +50,14 @@ void TForm::applyWindowFlags()
     if (borderStyle_ != bsSizeable) {
         // A caption with the close box only: no minimise, maximise or system menu icon.
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+#ifdef Q_OS_WIN
+        // Windows draws the close box as part of the system menu. A window of fixed size would
+        // still get a sizing border, unless it is framed as a dialog.
+        flags |= Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint;
+        // The thin caption of a tool window, with no icon in it.
+        if (borderStyle_ == bsToolWindow)
+            flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
+#endif
     }
     if (formStyle_ == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
@@ -139,19 +147,39 @@ bool TForm::NeedsCentringAgain(const QRect &client, const QRect &frame, const QS
     return frame != client && frame.contains(client) && frame.size() != centredFor;
 }
 
+// Whether the windows are those of Windows' own desktop, not of Qt's offscreen platform.
+static bool onWindowsDesktop()
+{
+#ifdef Q_OS_WIN
+    return QGuiApplication::platformName() == QLatin1String("windows");
+#else
+    return false;
+#endif
+}
+
 // The window's frame as the window system has it now. The widget's own frame geometry is brought
 // up to date only when the window moves or is resized, and a window manager may frame the window
 // without moving it.
 QRect TForm::frameOnScreen() const
 {
+#ifdef Q_OS_WIN
+    if (onWindowsDesktop() && windowHandle() && windowHandle()->handle())
+        return geometry().marginsAdded(WindowRectMargins(this));
+#endif
     return windowHandle() ? windowHandle()->frameGeometry() : frameGeometry();
 }
 
 void TForm::placeOnDesktop()
 {
-    const QSize outer = frameOnScreen().size();
+    const QRect frame = frameOnScreen();
+    const QSize outer = frame.size();
     framedFor_ = outer;
     const QPoint place = CentredOn(screen()->virtualGeometry(), outer);
+    if (onWindowsDesktop()) {
+        // Placed by its client area: Qt would place its own idea of the frame.
+        setGeometry(QRect(place + (geometry().topLeft() - frame.topLeft()), size()));
+        return;
+    }
     // Once on screen, a frame position, which the window manager keeps whatever frame it draws;
     // before, the widget's own, which it hands to its window as it shows it.
     if (windowHandle() && windowHandle()->isVisible())
@@ -229,6 +257,13 @@ int TApplication::Run()
     if (!mainForm_)
         return 0;
     mainForm_->show();
+#ifdef Q_OS_WIN
+    // Under Qt's offscreen platform, as in the widget tests, there is no taskbar to hold an entry.
+    if (onWindowsDesktop()) {
+        appWindow_ = std::make_unique<TApplicationWindow>(Title());
+        appWindow_->Own(mainForm_);
+    }
+#endif
     mainForm_->raise();
     mainForm_->activateWindow();
     return QApplication::exec();

@@ -10,6 +10,11 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include "appwindow.h"
+#endif
 
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition {
@@ -152,6 +157,9 @@ private:
     PlatformStart platformStart_;
     QApplication qapp_;
     QPointer<TForm> mainForm_;
+#ifdef Q_OS_WIN
+    std::unique_ptr<TApplicationWindow> appWindow_;
+#endif
     bool failed_ = false;
     ErrorReport errorReport_;
 };

@@ -89,8 +89,31 @@ void RegisterStandIns()
     registered = true;
 }
 
+#ifdef Q_OS_WIN
+// Windows draws a definition's face itself where it has it. "MS Sans Serif" is a bitmap face
+// there, which Windows replaces with its outline twin. Empty where the system lacks the face.
+static QString systemFaceFor(const QString &face)
+{
+    static QHash<QString, QString> known;
+    const auto found = known.constFind(face);
+    if (found != known.constEnd())
+        return *found;
+    const QString outline =
+        face == QLatin1String("MS Sans Serif") ? QStringLiteral("Microsoft Sans Serif") : face;
+    // Only a face of that very name: Qt would otherwise resolve an alias to some other face.
+    const QString system =
+        QFontDatabase::families().contains(outline, Qt::CaseInsensitive) ? outline : QString();
+    known.insert(face, system);
+    return system;
+}
+#endif
+
 static QString standInFor(const QString &face)
 {
+#ifdef Q_OS_WIN
+    if (const QString system = systemFaceFor(face); !system.isEmpty())
+        return system;
+#endif
     if (face == QLatin1String("Times New Roman"))
         return QStringLiteral("Liberation Serif");
     // "MS Sans Serif" and "Arial Unicode MS" share Arial's metrics closely enough; fontconfig

@@ -26,8 +26,9 @@ enum TColor : quint32 {
 
 QColor ColorToQColor(TColor color);
 
-// Font faces of window definitions are Windows faces; each is mapped to a metric-compatible face
-// the program carries itself, so the window measures the same on every machine.
+// Font faces of window definitions are Windows faces. Windows draws those it has itself; every
+// other face is mapped to a metric-compatible one the program carries, so the window measures the
+// same on every machine.
 namespace Fonts {
 // Registers the carried faces; call once before the first window is built.
 void RegisterStandIns();

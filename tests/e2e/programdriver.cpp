@@ -1,5 +1,7 @@
 #include "programdriver.h"
 
+#include "windowsfacts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -26,23 +28,41 @@ QString ProgramDriver::xdotool(const QStringList &arguments, int *exitCode)
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+// The program to start: the one built beside the tests, or a command naming another build of
+// it, such as "wine kalimbara.exe".
+static QStringList programCommand()
+{
+    const QString command = qEnvironmentVariable("KALIMBARA_PROGRAM");
+    if (command.isEmpty())
+        return {QStringLiteral(KALIMBARA_BINARY)};
+    return QProcess::splitCommand(command);
+}
+
 bool ProgramDriver::start()
 {
-    process_.setProgram(QStringLiteral(KALIMBARA_BINARY));
+    const QStringList command = programCommand();
+    process_.setProgram(command.value(0));
+    process_.setArguments(command.mid(1));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
     if (!process_.waitForStarted(5000))
         return false;
     for (int attempt = 0; attempt < 100 && window_.isEmpty(); ++attempt) {
         window_ =
-            xdotool({"search", "--onlyvisible", "--pid", QString::number(process_.processId()),
-                     "--name", QStringLiteral("^КАЛИМБАРА$")})
+            // Both the process and the title: a program may have other windows, as under Wine.
+            xdotool({"search", "--all", "--onlyvisible", "--pid",
+                     QString::number(process_.processId()), "--name",
+                     QStringLiteral("^КАЛИМБАРА$")})
                 .section(QLatin1Char('\n'), 0, 0);
         if (window_.isEmpty())
             QThread::msleep(50);
     }
     if (window_.isEmpty()) {
         qWarning("the program's window never showed");
+        return false;
+    }
+    if (!findClientMargins()) {
+        qWarning("the program's client area could not be found in its window");
         return false;
     }
     // Framed, active, painted and in its place. The program centres its window once more when
@@ -107,7 +127,30 @@ QRect ProgramDriver::clientGeometry() const
         else if (trimmed.startsWith(QLatin1String("Height:")))
             rect.setHeight(value);
     }
-    return rect;
+    return rect.marginsRemoved(clientMargins_);
+}
+
+QRect ProgramDriver::windowGeometry() const
+{
+    return clientGeometry().marginsAdded(clientMargins_);
+}
+
+bool ProgramDriver::findClientMargins()
+{
+    // A window that draws its own frame, as Wine's tool windows do, has its client area inside
+    // its X window; where, only Windows knows.
+    const QStringList probe = WindowsFacts::probeCommand();
+    if (probe.isEmpty())
+        return true;
+    const WindowsFacts facts = WindowsFacts::read(probe);
+    const QString main = facts.mainWindow();
+    if (main.isEmpty())
+        return false;
+    const QRect outer = facts.rect(main + QStringLiteral(".window"));
+    const QRect client = facts.rect(main + QStringLiteral(".client"));
+    clientMargins_ = QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                              outer.right() - client.right(), outer.bottom() - client.bottom());
+    return true;
 }
 
 QRect ProgramDriver::frameGeometry() const
@@ -118,7 +161,7 @@ QRect ProgramDriver::frameGeometry() const
     prop.waitForFinished(5000);
     const QString text = QString::fromUtf8(prop.readAllStandardOutput());
     const QStringList values = text.section(QLatin1Char('='), 1).split(QLatin1Char(','));
-    const QRect client = clientGeometry();
+    const QRect client = windowGeometry();
     if (values.size() != 4)
         return client;
     return client.adjusted(-values[0].trimmed().toInt(), -values[2].trimmed().toInt(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -24,6 +25,8 @@ public:
     QRect clientGeometry() const;
     // The window with its frame, as the window manager placed it.
     QRect frameGeometry() const;
+    // The program's X window: its client area, and its frame where it draws that itself.
+    QRect windowGeometry() const;
     QString activeWindowName() const;
 
     // What a click or a key does once it has been sent: wait for the window to settle, or go on at
@@ -47,6 +50,10 @@ public:
     static QString xdotool(const QStringList &arguments, int *exitCode = nullptr);
 
 private:
+    bool findClientMargins();
+
     QProcess process_;
     QString window_;
+    // Between the X window and the client area, where the window draws its frame itself.
+    QMargins clientMargins_;
 };

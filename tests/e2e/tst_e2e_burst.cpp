@@ -178,9 +178,12 @@ void TestE2EBurst::burstOfClicksIsCountedInFull()
     const QString window = ProgramDriver::xdotool(
         {"search", "--onlyvisible", "--name", QStringLiteral("^КАЛИМБАРА$")});
     QVERIFY(!window.isEmpty() && !window.contains(QLatin1Char('\n')));
+    // Where the client area lies in the X window, which also holds the frame of a window that
+    // draws its frame itself.
+    const QPoint client = program->clientGeometry().topLeft() - program->windowGeometry().topLeft();
     QStringList clicks;
     for (Button button : burst) {
-        const QPoint at = centreOf(button);
+        const QPoint at = client + centreOf(button);
         // A hundred clicks a second, far beyond any pupil: xdotool's own pause after a click is a
         // tenth of a second. With no pause at all the X server gives a whole run of clicks one
         // time stamp, and they no longer reach the buttons they were made on.

@@ -18,6 +18,7 @@ private slots:
     void opensCentredOnTopAndFixed();
     void drawsTheWindowAsDefined();
     void nextRefusedInRed();
+    void keyboardFromTheStart();
     void closes_data();
     void closes();
 };
@@ -43,10 +44,12 @@ void TestE2EWindow::opensCentredOnTopAndFixed()
     QCOMPARE(frame.top(), (1024 - frame.height()) / 2);
     QCOMPARE(program->activeWindowName(), QStringLiteral("КАЛИМБАРА"));
     QVERIFY(windowProperty("_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
-    // Fixed: the least and the largest size are the client size.
+    // Fixed: the least and the largest size are the size of its X window, the client area
+    // (with the frame where the window draws that itself).
+    const QSize fixed = program->windowGeometry().size();
+    const QString size = QStringLiteral("size: %1 by %2").arg(fixed.width()).arg(fixed.height());
     const QString hints = windowProperty("WM_NORMAL_HINTS");
-    QVERIFY2(hints.contains("minimum size: 1004 by 542") &&
-                 hints.contains("maximum size: 1004 by 542"),
+    QVERIFY2(hints.contains("minimum " + size) && hints.contains("maximum " + size),
              qPrintable(hints));
 }
 
@@ -109,19 +112,52 @@ void TestE2EWindow::drawsTheWindowAsDefined()
     QCOMPARE(QColor(shot.pixel(indicatorAboveK1())), QColor(Qt::white));
 }
 
+// Where "не выполнено " and "неверно" are written in red.
+static QRect messageArea()
+{
+    const QRect label = WindowPlaces::InWindow(QStringLiteral("L_ver"));
+    return QRect(label.topLeft(), QSize(150, label.height()));
+}
+
+static int redIn(const QImage &shot, const QRect &area)
+{
+    int red = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return red;
+}
+
 void TestE2EWindow::nextRefusedInRed()
 {
     program->click(WindowPlaces::ClickPoint(QStringLiteral("Btn_zd")));
     const QImage shot = program->grab();
-    const QRect message = WindowPlaces::InWindow(QStringLiteral("L_ver"));
-    int red = 0;
-    for (int y = message.top(); y <= message.bottom(); ++y)
-        for (int x = message.left(); x < message.left() + 150; ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
-        }
+    const int red = redIn(shot, messageArea());
     QVERIFY2(red > 40, qPrintable(QString::number(red)));
     QCOMPARE(QColor(shot.pixel(indicatorAboveK1())), QColor(Qt::white));
+}
+
+void TestE2EWindow::keyboardFromTheStart()
+{
+    // The focus starts on Button1, unseen under the answer group: Enter and Space change nothing.
+    const QImage start = program->grab();
+    program->key(QStringLiteral("Return"));
+    program->key(QStringLiteral("space"));
+    QCOMPARE(program->grab(), start);
+    // Shift+Tab goes back to "далее", which Space presses: refused, in red.
+    program->key(QStringLiteral("shift+Tab"));
+    program->key(QStringLiteral("space"));
+    const QRect message = messageArea();
+    QVERIFY(redIn(program->grab(), message) > 40);
+    // Round to Button1 and on to k1, the right answer to task 1: the indicator above it in lime.
+    program->key(QStringLiteral("Tab"));
+    program->key(QStringLiteral("Tab"));
+    program->key(QStringLiteral("space"));
+    const QImage shot = program->grab();
+    QCOMPARE(QColor(shot.pixel(indicatorAboveK1())), QColor(0, 255, 0));
+    QCOMPARE(redIn(shot, message), 0);
 }
 
 void TestE2EWindow::closes_data()

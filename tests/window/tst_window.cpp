@@ -171,7 +171,14 @@ void TestWindow::windowIsFixedOnTopAndOpaque()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+#ifdef Q_OS_WIN
+    // The thin tool-window frame with no sizing border; the application's own window holds the
+    // taskbar entry a tool window has not.
+    QCOMPARE(Form1->windowType(), Qt::Tool);
+    QVERIFY(flags & Qt::MSWindowsFixedSizeDialogHint);
+#else
     QCOMPARE(Form1->windowType(), Qt::Window); // a tool window would lose its taskbar entry
+#endif
     QCOMPARE(Form1->windowOpacity(), 1.0);
     QCOMPARE(Form1->palette().color(QPalette::Window), QColor(Qt::white));
 }
