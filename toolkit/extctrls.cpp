@@ -63,7 +63,7 @@ TImage::TImage(QWidget *parent) : QWidget(parent), TControl(this)
 
 void TImage::setPicture(const char *resource)
 {
-    picture_.LoadFromResourceAsync(QString::fromUtf8(resource));
+    picture_.LoadFromResource(QString::fromUtf8(resource));
 }
 
 void TImage::setAutoSize(bool autoSize)

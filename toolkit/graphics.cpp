@@ -3,13 +3,13 @@
 #include "classes.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
 #include <QImageReader>
 #include <QPalette>
 #include <QResource>
-#include <QtConcurrent/QtConcurrentRun>
 
 #ifdef Q_OS_LINUX
 #include <dlfcn.h>
@@ -106,9 +106,18 @@ QFont Make(const QString &face, int height, const QFont &base)
 
 } // namespace Fonts
 
-TGraphic::TGraphic(QByteArray format, QImage image)
-    : format_(std::move(format)), image_(std::move(image))
+TGraphic::TGraphic(QByteArray data, QByteArray format, QSize pixels, int ratio,
+                   std::optional<bool> opaque)
+    : data_(std::move(data)), format_(std::move(format)), size_(pixels / ratio), ratio_(ratio),
+      opaque_(opaque)
 {
+}
+
+const QImage &TGraphic::image() const
+{
+    if (!decoded_)
+        decode();
+    return image_;
 }
 
 const QPixmap &TGraphic::pixmap() const
@@ -116,11 +125,18 @@ const QPixmap &TGraphic::pixmap() const
     // Pixmaps belong to the GUI thread, so the conversion waits for the first paint.
     // Grey levels are painted as they are: converted, the pixmap would be a copy four times the
     // size.
-    if (pixmap_.isNull() && !image_.isNull())
+    if (pixmap_.isNull() && !image().isNull())
         pixmap_ = QPixmap::fromImage(image_, image_.format() == QImage::Format_Grayscale8
                                                  ? Qt::NoFormatConversion
                                                  : Qt::AutoColor);
     return pixmap_;
+}
+
+bool TGraphic::isOpaque() const
+{
+    if (!opaque_)
+        opaque_ = !image().isNull() && !image_.hasAlphaChannel();
+    return *opaque_;
 }
 
 // A JPEG has no transparency: a page without colour is kept as grey levels, in a quarter of the
@@ -153,18 +169,37 @@ static QImage compactJpeg(QImage image)
     return grey;
 }
 
-static TGraphicPtr decode(const QString &path, int ratio)
+void TGraphic::decode() const
 {
-    QImageReader reader(path);
-    // Asked before reading: once it has read, the reader no longer tells.
-    const QByteArray format = reader.format();
+    decoded_ = true;
+    QBuffer buffer;
+    buffer.setData(data_);
+    QImageReader reader(&buffer, format_);
     QImage image = reader.read();
     if (image.isNull())
-        return nullptr;
-    if (format == "jpeg")
+        return;
+    if (format_ == "jpeg")
         image = compactJpeg(std::move(image));
-    image.setDevicePixelRatio(ratio);
-    return std::make_shared<const TGraphic>(format.toUpper(), std::move(image));
+    image.setDevicePixelRatio(ratio_);
+    image_ = std::move(image);
+    // What is decoded is kept in its own form; the file is not needed any more.
+    data_ = {};
+}
+
+std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    const QSize pixels = reader.size();
+    if (format.isEmpty() || !pixels.isValid() || pixels.isEmpty())
+        return nullptr;
+    // Neither a JPEG nor a GIF of the first version can hold transparency.
+    std::optional<bool> opaque;
+    if (format == "jpeg" || (format == "gif" && data.startsWith("GIF87a")))
+        opaque = true;
+    return std::make_shared<const TGraphic>(std::move(data), format, pixels, ratio, opaque);
 }
 
 QString TPicture::ResourceFor(const QString &path, qreal devicePixelRatio)
@@ -179,35 +214,51 @@ QString TPicture::ResourceFor(const QString &path, qreal devicePixelRatio)
     return QFile::exists(twin) ? twin : path;
 }
 
-static QHash<QString, QFuture<TGraphicPtr>> &readingLoads()
+// The file of a resource, where it lies when it is stored as it is.
+static QByteArray resourceData(const QString &path)
 {
-    static QHash<QString, QFuture<TGraphicPtr>> loads;
-    return loads;
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                       resource.size());
+    return resource.uncompressedData();
 }
 
-void TPicture::LoadFromResourceAsync(const QString &path)
+static QHash<QString, TGraphicPtr> &readingGraphics()
 {
-    pendingPath_ = path;
+    static QHash<QString, TGraphicPtr> graphics;
+    return graphics;
+}
+
+void TPicture::LoadFromResource(const QString &path)
+{
+    loadedPath_ = path;
+    pending_ = true;
     const QString resource = ResourceFor(path, qGuiApp->devicePixelRatio());
-    QFuture<TGraphicPtr> &load = readingLoads()[resource];
-    if (!load.isValid())
-        load = QtConcurrent::run(decode, resource, resource == path ? 1 : 2);
-    pending_ = load;
+    const auto known = readingGraphics().constFind(resource);
+    if (known != readingGraphics().constEnd()) {
+        loaded_ = *known;
+        return;
+    }
+    loaded_ = TGraphic::FromHeader(resourceData(resource), resource == path ? 1 : 2);
+    readingGraphics().insert(resource, loaded_);
 }
 
 void TPicture::EndOfReading()
 {
-    readingLoads().clear();
+    readingGraphics().clear();
 }
 
 void TPicture::Resolve()
 {
-    if (!pending_.isValid())
+    if (!pending_)
         return;
-    TGraphicPtr graphic = pending_.result();
-    pending_ = {};
+    pending_ = false;
+    TGraphicPtr graphic = std::move(loaded_);
     if (!graphic)
-        throw EReadError("Invalid picture: " + pendingPath_.toStdString() + " cannot be decoded");
+        throw EReadError("Invalid picture: " + loadedPath_.toStdString() + " cannot be decoded");
     setGraphic(std::move(graphic));
 }
 
