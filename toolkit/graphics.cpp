@@ -153,13 +153,17 @@ static QImage compactJpeg(QImage image)
     QImage grey(image.size(), QImage::Format_Grayscale8);
     if (grey.isNull())
         return image;
-    for (int y = 0; y < image.height(); ++y) {
+    // The sizes are read once: QImage's accessors are calls into the library, which the loop
+    // would otherwise make for every pixel.
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         uchar *out = grey.scanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb pixel = in[x];
-            const uint level = qBlue(pixel);
-            if (qRed(pixel) != int(level) || qGreen(pixel) != int(level)) {
+            const uint level = pixel & 0xFF;
+            if ((pixel & 0xFFFFFF) != level * 0x010101u) {
                 image.convertTo(QImage::Format_RGB888);
                 return image;
             }
