@@ -193,9 +193,9 @@ if b:
     row("Answer press, wrong (k2Click + repaint)", f"{b['cpu_time']:.1f} us CPU ({b.get('label', '')})")
 
 for capture, label, target in (
-        ("decoded_on_first_draw", "\"далее\" from click to the new task painted (Btn_zdClick + repaint)",
-         3000),
-        ("decoded_ahead", "\"далее\", the next task decoded before the click", None)):
+        ("decoded_ahead", "\"далее\" from click to the new task painted (Btn_zdClick + repaint), "
+                          "the task decoded ahead in idle time", 3000),
+        ("decoded_on_first_draw", "\"далее\", the task decoded when first drawn", None)):
     b = gb(f"BM_NextTask/{capture}")
     if b:
         row(label, f"{b['cpu_time']:.0f} us CPU on the GUI thread, {b['real_time']:.0f} us wall "

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 TPanel::TPanel(QWidget *parent) : QWidget(parent), TControl(this)
 {
@@ -87,10 +88,24 @@ void TImage::pictureChanged()
     update();
 }
 
+void TImage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window just shown waits for the window system to map it before its first paint; its
+    // pictures decode in that wait rather than in the paint.
+    if (const TGraphicPtr &graphic = picture_.Graphic(); graphic && !graphic->isDecoded()) {
+        QTimer::singleShot(0, this, [this] {
+            if (const TGraphicPtr &shown = picture_.Graphic())
+                shown->image();
+        });
+    }
+}
+
 void TImage::paintEvent(QPaintEvent *)
 {
     if (const TGraphicPtr &graphic = picture_.Graphic()) {
         QPainter painter(this);
         painter.drawPixmap(0, 0, graphic->pixmap());
+        TPicture::Drawn();
     }
 }

@@ -9,7 +9,9 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPalette>
+#include <QPointer>
 #include <QResource>
+#include <QTimer>
 
 #ifdef Q_OS_LINUX
 #include <dlfcn.h>
@@ -230,6 +232,9 @@ static QByteArray resourceData(const QString &path)
     return resource.uncompressedData();
 }
 
+// Whether a picture has been drawn since the last window was read.
+static bool drawn = false;
+
 static QHash<QString, TGraphicPtr> &readingGraphics()
 {
     static QHash<QString, TGraphicPtr> graphics;
@@ -253,6 +258,8 @@ void TPicture::LoadFromResource(const QString &path)
 void TPicture::EndOfReading()
 {
     readingGraphics().clear();
+    // The window just read is about to be shown: decoding ahead waits for its first frame.
+    drawn = false;
 }
 
 void TPicture::Resolve()
@@ -264,6 +271,56 @@ void TPicture::Resolve()
     if (!graphic)
         throw EReadError("Invalid picture: " + loadedPath_.toStdString() + " cannot be decoded");
     setGraphic(std::move(graphic));
+}
+
+namespace {
+// Pictures waiting to be decoded ahead; a picture dropped meanwhile is left alone.
+std::vector<std::weak_ptr<const TGraphic>> ahead;
+
+void decodeAhead()
+{
+    if (!drawn)
+        return;
+    std::vector<std::weak_ptr<const TGraphic>> waiting;
+    waiting.swap(ahead);
+    for (const auto &graphic : waiting) {
+        if (const TGraphicPtr alive = graphic.lock())
+            alive->image();
+    }
+}
+
+void decodeAheadWhenIdle()
+{
+    if (!drawn || ahead.empty())
+        return;
+    // A timer of no interval times out once the events waiting, such as the window system's or
+    // a click's repaint, have been handled.
+    static QPointer<QTimer> idle;
+    if (!idle) {
+        idle = new QTimer(qApp);
+        idle->setSingleShot(true);
+        idle->setInterval(0);
+        QObject::connect(idle, &QTimer::timeout, decodeAhead);
+    }
+    if (!idle->isActive())
+        idle->start();
+}
+} // namespace
+
+void TPicture::DecodeAhead() const
+{
+    if (!graphic_ || graphic_->isDecoded())
+        return;
+    ahead.push_back(graphic_);
+    decodeAheadWhenIdle();
+}
+
+void TPicture::Drawn()
+{
+    if (drawn)
+        return;
+    drawn = true;
+    decodeAheadWhenIdle();
 }
 
 void TPicture::Assign(const TPicture *source)

@@ -97,6 +97,12 @@ public:
     // graphic that neither changes.
     void Assign(const TPicture *source);
 
+    // Decodes the picture ahead of its showing, when the program is idle after the window read
+    // last has drawn its first picture, so that showing it later costs no decoding.
+    void DecodeAhead() const;
+    // Called when a picture has been drawn: decoding ahead waits for the first.
+    static void Drawn();
+
     const TGraphicPtr &Graphic() const { return graphic_; }
     int Width() const { return graphic_ ? graphic_->size().width() : 0; }
     int Height() const { return graphic_ ? graphic_->size().height() : 0; }

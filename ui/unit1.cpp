@@ -46,12 +46,21 @@ static TImage *TaskHolder(TForm1 *form, int32_t n)
     }
 }
 
+// The next task's picture decodes while the pupil works on this one, so that "далее" shows it
+// at once.
+static void DecodeNextTask(TForm1 *form)
+{
+    if (TImage *next = TaskHolder(form, TaskNo + 1))
+        next->Picture()->DecodeAhead();
+}
+
 static void ShowTask(TForm1 *form, TImage *holder)
 {
     form->Img_zad->Picture()->Assign(holder->Picture());
     RightAnswer = holder->Tag();
     form->Shp_z->setHeight(form->Img_zad->Height() + 10);
     form->ind->Hide();
+    DecodeNextTask(form);
 }
 
 // The glyph holder of digit n.
@@ -123,6 +132,7 @@ void TForm1::Btn_zdClick(TObject *)
     RightAnswer = holder->Tag();
     ind->Hide();
     Shp_z->setHeight(Img_zad->Height() + 10);
+    DecodeNextTask(this);
 }
 
 void TForm1::Btn_2Click(TObject *)

@@ -32,6 +32,7 @@ private slots:
     void nextRefusedBeforeAnAnswer();
     void nextRefusedAfterAWrongAnswer();
     void nextAfterTheRightAnswer();
+    void picturesDecodeWhenFirstNeeded();
     void labelsGrowToTheRight();
     void tabOrder();
     void enterAndSpaceOnHiddenButtonChangeNothing();
@@ -314,6 +315,47 @@ void TestWindow::nextAfterTheRightAnswer()
     QVERIFY(!Form1->ind->Visible());
     // The right answer cleared the message; passing leaves it alone.
     QCOMPARE(Form1->L_ver->Caption(), QString());
+}
+
+// A picture decodes when it is first drawn; the next task decodes ahead once the window is idle,
+// and holders that are never shown keep only their compressed data.
+void TestWindow::picturesDecodeWhenFirstNeeded()
+{
+    const auto decoded = [](const char *name) {
+        return Form1->findChild<TImage *>(name)->Picture()->Graphic()->isDecoded();
+    };
+    const auto holders = [](int from, int to) {
+        QList<QByteArray> names;
+        for (int n = from; n <= to; ++n)
+            names << "Img_z" + QByteArray::number(n);
+        return names;
+    };
+    const auto glyphs = [](int from, int to) {
+        QList<QByteArray> names;
+        for (int n = from; n <= to; ++n)
+            names << "Img_" + QByteArray::number(n);
+        return names;
+    };
+    // The owl, a picture that may hold transparency, is decoded as soon as it is put in its
+    // control, to tell whether it covers it; the tasks and digits cannot.
+    for (const QByteArray &name : holders(1, 10) + glyphs(0, 9))
+        QVERIFY2(!decoded(name), name.constData());
+
+    Fixture::ShowMainForm();
+    QTRY_VERIFY(decoded("Img_zad"));
+    QTRY_VERIFY(decoded("Img_z2"));
+    QVERIFY(decoded("Img_z1"));
+    QVERIFY(decoded("Img_s_01"));
+    QVERIFY(decoded("Image1"));
+    for (const QByteArray &name : holders(3, 10) + glyphs(1, 9))
+        QVERIFY2(!decoded(name), name.constData());
+
+    QTest::mouseClick(Form1->k1, Qt::LeftButton);
+    QTest::mouseClick(Form1->Btn_zd, Qt::LeftButton);
+    QCOMPARE(TaskNo, 2);
+    QTRY_VERIFY(decoded("Img_z3"));
+    for (const QByteArray &name : holders(4, 10))
+        QVERIFY2(!decoded(name), name.constData());
 }
 
 void TestWindow::labelsGrowToTheRight()
