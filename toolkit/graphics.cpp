@@ -156,20 +156,23 @@ static QImage compactJpeg(QImage image)
     if (grey.isNull())
         return image;
     // The sizes are read once: QImage's accessors are calls into the library, which the loop
-    // would otherwise make for every pixel.
+    // would otherwise make for every pixel. A row is copied whole before it is judged, so that
+    // the copy needs no branch and the compiler can do it many pixels at a time.
     const int width = image.width();
     const int height = image.height();
     for (int y = 0; y < height; ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         uchar *out = grey.scanLine(y);
+        quint32 colour = 0;
         for (int x = 0; x < width; ++x) {
-            const QRgb pixel = in[x];
-            const uint level = pixel & 0xFF;
-            if ((pixel & 0xFFFFFF) != level * 0x010101u) {
-                image.convertTo(QImage::Format_RGB888);
-                return image;
-            }
+            const quint32 pixel = in[x];
+            const quint32 level = pixel & 0xFF;
+            colour |= (pixel ^ (level * 0x010101u)) & 0xFFFFFF;
             out[x] = uchar(level);
+        }
+        if (colour) {
+            image.convertTo(QImage::Format_RGB888);
+            return image;
         }
     }
     return grey;
