@@ -105,7 +105,9 @@ void TImage::paintEvent(QPaintEvent *)
 {
     if (const TGraphicPtr &graphic = picture_.Graphic()) {
         QPainter painter(this);
-        painter.drawPixmap(0, 0, graphic->pixmap());
+        // Drawn from the image itself: a pixmap would be a copy of it, and the raster paint
+        // engine draws both alike. Grey levels stay grey levels until they are drawn.
+        painter.drawImage(0, 0, graphic->image());
         TPicture::Drawn();
     }
 }

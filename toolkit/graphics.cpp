@@ -122,18 +122,6 @@ const QImage &TGraphic::image() const
     return image_;
 }
 
-const QPixmap &TGraphic::pixmap() const
-{
-    // Pixmaps belong to the GUI thread, so the conversion waits for the first paint.
-    // Grey levels are painted as they are: converted, the pixmap would be a copy four times the
-    // size.
-    if (pixmap_.isNull() && !image().isNull())
-        pixmap_ = QPixmap::fromImage(image_, image_.format() == QImage::Format_Grayscale8
-                                                 ? Qt::NoFormatConversion
-                                                 : Qt::AutoColor);
-    return pixmap_;
-}
-
 bool TGraphic::isOpaque() const
 {
     if (!opaque_)

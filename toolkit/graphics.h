@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -39,7 +38,7 @@ QFont Make(const QString &face, int height, const QFont &base);
 // What a picture holds: the compressed data of a picture file, whose header has been read, and
 // the image decoded from it the first time its pixels are asked for (a picture is drawn, or its
 // pixels are read). Holders a program never shows never decode. Once decoded the image never
-// changes, so pictures can share it, and the pixmap it is painted from.
+// changes, so pictures can share it; it is painted as it is, without a pixmap's copy.
 class TGraphic
 {
 public:
@@ -52,7 +51,6 @@ public:
 
     // Decodes on first use; a null image if the data turns out not to decode past its header.
     const QImage &image() const;
-    const QPixmap &pixmap() const;
     bool isDecoded() const { return decoded_; }
     // In the window's pixels: a picture read from a twice-as-large twin keeps the size of the
     // original. Known from the header.
@@ -71,7 +69,6 @@ private:
     mutable std::optional<bool> opaque_;
     mutable bool decoded_ = false;
     mutable QImage image_;
-    mutable QPixmap pixmap_;
 };
 
 using TGraphicPtr = std::shared_ptr<const TGraphic>;
