@@ -82,6 +82,10 @@ void TImage::pictureChanged()
     if (graphic == shown_)
         return;
     shown_ = graphic;
+    // A picture put into a control of a window not shown yet decodes while the window is built
+    // and mapped.
+    if (graphic && !isVisible() && isVisibleTo(window()))
+        graphic->StartDecoding();
     // An opaque picture that covers the control saves painting what lies beneath it.
     setAttribute(Qt::WA_OpaquePaintEvent, graphic && graphic->isOpaque() &&
                                               QRect(QPoint(), graphic->size()).contains(rect()));
@@ -91,9 +95,13 @@ void TImage::pictureChanged()
 void TImage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // A window just shown waits for the window system to map it before its first paint; its
-    // pictures decode in that wait rather than in the paint.
-    if (const TGraphicPtr &graphic = picture_.Graphic(); graphic && !graphic->isDecoded()) {
+    const TGraphicPtr &graphic = picture_.Graphic();
+    if (!graphic || graphic->isDecoded())
+        return;
+    graphic->StartDecoding();
+    // Without worker threads: a window just shown waits for the window system to map it before
+    // its first paint, and its pictures decode in that wait rather than in the paint.
+    if (!graphic->isDecoding()) {
         QTimer::singleShot(0, this, [this] {
             if (const TGraphicPtr &shown = picture_.Graphic())
                 shown->image();

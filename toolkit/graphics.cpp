@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QResource>
 #include <QTimer>
+#ifdef KALIMBARA_DECODE_ON_WORKERS
+#include <QtConcurrent/QtConcurrentRun>
+#endif
 
 #ifdef Q_OS_LINUX
 #include <dlfcn.h>
@@ -166,21 +169,50 @@ static QImage compactJpeg(QImage image)
     return grey;
 }
 
-void TGraphic::decode() const
+// Touches nothing but its arguments, so that it can run on a worker thread.
+static QImage decodeData(const QByteArray &data, const QByteArray &format, int ratio)
 {
-    decoded_ = true;
     QBuffer buffer;
-    buffer.setData(data_);
-    QImageReader reader(&buffer, format_);
+    buffer.setData(data);
+    QImageReader reader(&buffer, format);
     QImage image = reader.read();
     if (image.isNull())
-        return;
-    if (format_ == "jpeg")
+        return image;
+    if (format == "jpeg")
         image = compactJpeg(std::move(image));
-    image.setDevicePixelRatio(ratio_);
-    image_ = std::move(image);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+void TGraphic::decode() const
+{
+#ifdef KALIMBARA_DECODE_ON_WORKERS
+    if (decoding_.isValid()) {
+        image_ = decoding_.result();
+        decoding_ = {};
+    } else
+#endif
+        image_ = decodeData(data_, format_, ratio_);
+    decoded_ = true;
     // What is decoded is kept in its own form; the file is not needed any more.
     data_ = {};
+}
+
+bool TGraphic::isDecoding() const
+{
+#ifdef KALIMBARA_DECODE_ON_WORKERS
+    return decoding_.isValid();
+#else
+    return false;
+#endif
+}
+
+void TGraphic::StartDecoding() const
+{
+#ifdef KALIMBARA_DECODE_ON_WORKERS
+    if (!decoded_ && !decoding_.isValid())
+        decoding_ = QtConcurrent::run(decodeData, data_, format_, ratio_);
+#endif
 }
 
 std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio)
@@ -302,6 +334,8 @@ void TPicture::DecodeAhead() const
 {
     if (!graphic_ || graphic_->isDecoded())
         return;
+    std::erase_if(ahead,
+                  [](const std::weak_ptr<const TGraphic> &graphic) { return graphic.expired(); });
     ahead.push_back(graphic_);
     decodeAheadWhenIdle();
 }

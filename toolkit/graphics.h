@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#ifdef KALIMBARA_DECODE_ON_WORKERS
+#include <QFuture>
+#endif
 #include <QString>
 
 #include <functional>
@@ -52,6 +55,12 @@ public:
     // Decodes on first use; a null image if the data turns out not to decode past its header.
     const QImage &image() const;
     bool isDecoded() const { return decoded_; }
+    // For a picture about to be shown: where the platform has threads, starts decoding it on a
+    // worker thread, so that it is ready by its first paint. Elsewhere it decodes when first
+    // drawn.
+    void StartDecoding() const;
+    // Whether it is being decoded on a worker thread.
+    bool isDecoding() const;
     // In the window's pixels: a picture read from a twice-as-large twin keeps the size of the
     // original. Known from the header.
     QSize size() const { return size_; }
@@ -69,6 +78,9 @@ private:
     mutable std::optional<bool> opaque_;
     mutable bool decoded_ = false;
     mutable QImage image_;
+#ifdef KALIMBARA_DECODE_ON_WORKERS
+    mutable QFuture<QImage> decoding_;
+#endif
 };
 
 using TGraphicPtr = std::shared_ptr<const TGraphic>;

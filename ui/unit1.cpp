@@ -46,8 +46,8 @@ static TImage *TaskHolder(TForm1 *form, int32_t n)
     }
 }
 
-// The next task's picture decodes while the pupil works on this one, so that "далее" shows it
-// at once.
+// Once the task on show is answered right, the next task's picture decodes while the pupil moves
+// to "далее", so that it shows at once; a task that cannot be reached yet is not decoded.
 static void DecodeNextTask(TForm1 *form)
 {
     if (TImage *next = TaskHolder(form, TaskNo + 1))
@@ -60,7 +60,6 @@ static void ShowTask(TForm1 *form, TImage *holder)
     RightAnswer = holder->Tag();
     form->Shp_z->setHeight(form->Img_zad->Height() + 10);
     form->ind->Hide();
-    DecodeNextTask(form);
 }
 
 // The glyph holder of digit n.
@@ -132,7 +131,6 @@ void TForm1::Btn_zdClick(TObject *)
     RightAnswer = holder->Tag();
     ind->Hide();
     Shp_z->setHeight(Img_zad->Height() + 10);
-    DecodeNextTask(this);
 }
 
 void TForm1::Btn_2Click(TObject *)
@@ -166,6 +164,7 @@ static void AnswerPress(TForm1 *form, TButton *button)
         Answered = 1;
         DoneCount = DoneCount + 1;
         form->Lbl_np->setCaption(IntToStr(DoneCount));
+        DecodeNextTask(form);
         if (TaskNo == TaskCount) {
             form->Btn_zd->setEnabled(false);
             form->Btn_2->setEnabled(true);

@@ -317,8 +317,8 @@ void TestWindow::nextAfterTheRightAnswer()
     QCOMPARE(Form1->L_ver->Caption(), QString());
 }
 
-// A picture decodes when it is first drawn; the next task decodes ahead once the window is idle,
-// and holders that are never shown keep only their compressed data.
+// A picture decodes when it is first drawn; the next task decodes ahead once the task on show is
+// answered right, and holders that are never shown keep only their compressed data.
 void TestWindow::picturesDecodeWhenFirstNeeded()
 {
     const auto decoded = [](const char *name) {
@@ -343,18 +343,21 @@ void TestWindow::picturesDecodeWhenFirstNeeded()
 
     Fixture::ShowMainForm();
     QTRY_VERIFY(decoded("Img_zad"));
-    QTRY_VERIFY(decoded("Img_z2"));
     QVERIFY(decoded("Img_z1"));
     QVERIFY(decoded("Img_s_01"));
     QVERIFY(decoded("Image1"));
-    for (const QByteArray &name : holders(3, 10) + glyphs(1, 9))
+    // A wrong answer does not bring the next task any nearer.
+    QTest::mouseClick(Form1->k2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    for (const QByteArray &name : holders(2, 10) + glyphs(1, 9))
         QVERIFY2(!decoded(name), name.constData());
 
     QTest::mouseClick(Form1->k1, Qt::LeftButton);
+    QTRY_VERIFY(decoded("Img_z2"));
     QTest::mouseClick(Form1->Btn_zd, Qt::LeftButton);
     QCOMPARE(TaskNo, 2);
-    QTRY_VERIFY(decoded("Img_z3"));
-    for (const QByteArray &name : holders(4, 10))
+    QCoreApplication::processEvents();
+    for (const QByteArray &name : holders(3, 10))
         QVERIFY2(!decoded(name), name.constData());
 }
 
