@@ -336,6 +336,10 @@ void TPicture::DecodeAhead() const
         return;
     std::erase_if(ahead,
                   [](const std::weak_ptr<const TGraphic> &graphic) { return graphic.expired(); });
+    for (const auto &waiting : ahead) {
+        if (waiting.lock() == graphic_)
+            return;
+    }
     ahead.push_back(graphic_);
     decodeAheadWhenIdle();
 }
