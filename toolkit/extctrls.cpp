@@ -82,13 +82,14 @@ void TImage::pictureChanged()
     if (graphic == shown_)
         return;
     shown_ = graphic;
+    // An opaque picture that covers the control saves painting what lies beneath it. (A picture
+    // whose format may hold transparency is decoded here, on this thread, to tell.)
+    setAttribute(Qt::WA_OpaquePaintEvent, graphic && graphic->isOpaque() &&
+                                              QRect(QPoint(), graphic->size()).contains(rect()));
     // A picture put into a control of a window not shown yet decodes while the window is built
     // and mapped.
     if (graphic && !isVisible() && isVisibleTo(window()))
         graphic->StartDecoding();
-    // An opaque picture that covers the control saves painting what lies beneath it.
-    setAttribute(Qt::WA_OpaquePaintEvent, graphic && graphic->isOpaque() &&
-                                              QRect(QPoint(), graphic->size()).contains(rect()));
     update();
 }
 
