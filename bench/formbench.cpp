@@ -121,6 +121,41 @@ void BM_AnswerWrong(benchmark::State &state)
     state.SetLabel(log.painted().toStdString());
 }
 
+// "далее" after the right answer to task 1, from the click to task 2 painted, in a window just
+// shown, so that task 2 has not been drawn before. The program decodes the next task ahead when it
+// is idle; without ahead, task 2 is read afresh just before the click, so that the click decodes
+// it.
+void BM_NextTask(benchmark::State &state, bool ahead)
+{
+    PaintLog log;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DestroyMainForm();
+        ShownMainForm();
+        Form1->k1Click(nullptr);
+        Repaint();
+        // Idle: timers of no interval time out.
+        QCoreApplication::processEvents();
+        if (!ahead) {
+            Form1->Img_z2->Picture()->LoadFromResource(QStringLiteral(":/pictures/task2.jpg"));
+            Form1->Img_z2->Picture()->Resolve();
+            TPicture::EndOfReading();
+        }
+        const bool decoded = Form1->Img_z2->Picture()->Graphic()->isDecoded();
+        log.clear();
+        state.ResumeTiming();
+        Form1->Btn_zdClick(nullptr);
+        Repaint();
+        state.PauseTiming();
+        if (TaskNo != 2 || decoded != ahead)
+            state.SkipWithError("not the step meant");
+        state.ResumeTiming();
+    }
+    state.counters["paints"] = benchmark::Counter(log.events);
+    state.SetLabel(log.painted().toStdString());
+    DestroyMainForm();
+}
+
 } // namespace
 
 BENCHMARK(BM_CreateForm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
@@ -128,6 +163,10 @@ BENCHMARK(BM_TickTypical)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickCarry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnswerRight)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnswerWrong)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_NextTask, decoded_ahead, true)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK_CAPTURE(BM_NextTask, decoded_on_first_draw, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5);
 
 int main(int argc, char **argv)
 {

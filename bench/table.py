@@ -73,6 +73,16 @@ def count(key):
     return len(runs.get(key, []))
 
 
+def spread(values):
+    """The middle half of the values, from the first to the third quartile."""
+    if len(values) < 4:
+        return f"{min(values):.2f}-{max(values):.2f}"
+    q = statistics.quantiles(values, n=4)
+    return f"{q[0]:.2f}-{q[2]:.2f}"
+
+
+# The start-up targets: the first frame at most this many times the bare window's.
+ratio_targets = {"xcb": 1.25, "offscreen": 1.6}
 for plat, label in (("xcb", "Xvfb + openbox, xcb"), ("offscreen", "offscreen")):
     k = median_of((plat, "kalimbara"), 0)
     b = median_of((plat, "bare"), 0)
@@ -84,12 +94,12 @@ for plat, label in (("xcb", "Xvfb + openbox, xcb"), ("offscreen", "offscreen")):
     # the slower drifts of a shared machine.
     paired = [r["kalimbara"] / r["bare"] for (p, _), r in by_round.items()
               if p == plat and "kalimbara" in r and "bare" in r]
-    paired_text = f", median of the ratios within a round {statistics.median(paired):.2f}" \
-        if paired else ""
-    target = "ratio <= 1.3" if plat == "xcb" else ""
+    paired_text = f", median of the ratios within a round {statistics.median(paired):.2f} " \
+        f"(middle half {spread(paired)})" if paired else ""
+    limit = ratio_targets[plat]
     row(f"Start-up to first frame, {label} (median of {count((plat, 'kalimbara'))})",
-        f"kalimbara {k:.1f} ms, bare Qt {b:.1f} ms, ratio {ratio:.2f}{paired_text}", target,
-        verdict(ratio <= 1.3) if plat == "xcb" else "")
+        f"kalimbara {k:.1f} ms, bare Qt {b:.1f} ms, ratio {ratio:.2f}{paired_text}",
+        f"ratio <= {limit}", verdict(ratio <= limit))
 kb = median_of(("xcb", "kbruch"), 0)
 if kb is not None:
     row(f"Start-up to first frame, kbruch, xcb (median of {count(('xcb', 'kbruch'))})",
@@ -103,7 +113,7 @@ for plat in ("xcb", "offscreen"):
     above = (k - b) / 1024
     row(f"Peak resident memory (VmHWM 0.3 s after first frame), {plat}",
         f"kalimbara {k / 1024:.1f} MB, bare Qt {b / 1024:.1f} MB, {above:+.1f} MB",
-        "<= +10 MB" if plat == "xcb" else "", verdict(above <= 10) if plat == "xcb" else "")
+        "<= +7 MB" if plat == "xcb" else "", verdict(above <= 7) if plat == "xcb" else "")
 kb = median_of(("xcb", "kbruch"), 1)
 if kb is not None:
     row("Peak resident memory, kbruch, xcb",
@@ -116,7 +126,10 @@ bench = {}
 try:
     for b in json.load(open(os.path.join(out, "formbench.json")))["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            bench[b["run_name"].split("/")[0]] = b
+            # Options of a run follow its name and the argument it was captured with.
+            name = "/".join(p for p in b["run_name"].split("/")
+                            if not p.startswith(("min_time:", "real_time", "repeats:")))
+            bench[name] = b
 except (OSError, ValueError, KeyError):
     pass
 
@@ -130,7 +143,7 @@ def gb(name):
 
 b = gb("BM_CreateForm")
 if b:
-    row("Creation of TForm1 with pictures decoded (Google Benchmark, median of 5)",
+    row("Creation of TForm1, pictures not yet decoded (Google Benchmark, median of 5)",
         f"{b['real_time']:.2f} ms wall, {b['cpu_time']:.2f} ms CPU on the GUI thread")
 
 # Callgrind: instructions per step.
@@ -178,6 +191,16 @@ for name, bm, target in (("typical tick", "BM_TickTypical", 50000), ("carry tick
 b = gb("BM_AnswerWrong")
 if b:
     row("Answer press, wrong (k2Click + repaint)", f"{b['cpu_time']:.1f} us CPU ({b.get('label', '')})")
+
+for capture, label, target in (
+        ("decoded_ahead", "\"далее\" from click to the new task painted (Btn_zdClick + repaint), "
+                          "the task decoded ahead in idle time", 3000),
+        ("decoded_on_first_draw", "\"далее\", the task decoded when first drawn", None)):
+    b = gb(f"BM_NextTask/{capture}")
+    if b:
+        row(label, f"{b['cpu_time']:.0f} us CPU on the GUI thread, {b['real_time']:.0f} us wall "
+                   f"({b.get('label', '')})",
+            "<= 3 ms CPU" if target else "", verdict(b["cpu_time"] <= target) if target else "")
 
 # Idle.
 idle = {}

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 TPanel::TPanel(QWidget *parent) : QWidget(parent), TControl(this)
 {
@@ -63,7 +64,7 @@ TImage::TImage(QWidget *parent) : QWidget(parent), TControl(this)
 
 void TImage::setPicture(const char *resource)
 {
-    picture_.LoadFromResourceAsync(QString::fromUtf8(resource));
+    picture_.LoadFromResource(QString::fromUtf8(resource));
 }
 
 void TImage::setAutoSize(bool autoSize)
@@ -81,16 +82,41 @@ void TImage::pictureChanged()
     if (graphic == shown_)
         return;
     shown_ = graphic;
-    // An opaque picture that covers the control saves painting what lies beneath it.
+    // An opaque picture that covers the control saves painting what lies beneath it. (A picture
+    // whose format may hold transparency is decoded here, on this thread, to tell.)
     setAttribute(Qt::WA_OpaquePaintEvent, graphic && graphic->isOpaque() &&
                                               QRect(QPoint(), graphic->size()).contains(rect()));
+    // A picture put into a control of a window not shown yet decodes while the window is built
+    // and mapped.
+    if (graphic && !isVisible() && isVisibleTo(window()))
+        graphic->StartDecoding();
     update();
+}
+
+void TImage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const TGraphicPtr &graphic = picture_.Graphic();
+    if (!graphic || graphic->isDecoded())
+        return;
+    graphic->StartDecoding();
+    // Without worker threads: a window just shown waits for the window system to map it before
+    // its first paint, and its pictures decode in that wait rather than in the paint.
+    if (!graphic->isDecoding()) {
+        QTimer::singleShot(0, this, [this] {
+            if (const TGraphicPtr &shown = picture_.Graphic())
+                shown->image();
+        });
+    }
 }
 
 void TImage::paintEvent(QPaintEvent *)
 {
     if (const TGraphicPtr &graphic = picture_.Graphic()) {
         QPainter painter(this);
-        painter.drawPixmap(0, 0, graphic->pixmap());
+        // Drawn from the image itself: a pixmap would be a copy of it, and the raster paint
+        // engine draws both alike. Grey levels stay grey levels until they are drawn.
+        painter.drawImage(0, 0, graphic->image());
+        TPicture::Drawn();
     }
 }

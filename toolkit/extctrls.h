@@ -96,8 +96,8 @@ public:
 
     TPicture *Picture() { return &picture_; }
     const TPicture *Picture() const { return &picture_; }
-    // A picture of the program's resources, as a window definition names it; it decodes while
-    // the rest of the window is built.
+    // A picture of the program's resources, as a window definition names it; only its header is
+    // read here, its pixels are decoded when it is first drawn.
     void setPicture(const char *resource);
     void setAutoSize(bool autoSize);
     // Transparent pixels of a picture always show what lies beneath.
@@ -105,11 +105,12 @@ public:
     // Requests a repaint.
     void Repaint() { update(); }
 
-    // Waits for the picture named by the definition; throws EReadError if it does not decode.
+    // Takes the picture named by the definition; throws EReadError if it cannot be read.
     void ResolvePicture() { picture_.Resolve(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void pictureChanged();

@@ -4,13 +4,18 @@
 #include "fontfile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
 #include <QImageReader>
 #include <QPalette>
+#include <QPointer>
 #include <QResource>
+#include <QTimer>
+#ifdef KALIMBARA_DECODE_ON_WORKERS
 #include <QtConcurrent/QtConcurrentRun>
+#endif
 
 #ifdef Q_OS_LINUX
 #include <dlfcn.h>
@@ -139,18 +144,25 @@ QFont Make(const QString &face, int height, const QFont &base)
 
 } // namespace Fonts
 
-TGraphic::TGraphic(QImage image) : image_(std::move(image)) {}
-
-const QPixmap &TGraphic::pixmap() const
+TGraphic::TGraphic(QByteArray data, QByteArray format, QSize pixels, int ratio,
+                   std::optional<bool> opaque)
+    : data_(std::move(data)), format_(std::move(format)), size_(pixels / ratio), ratio_(ratio),
+      opaque_(opaque)
 {
-    // Pixmaps belong to the GUI thread, so the conversion waits for the first paint.
-    // Grey levels are painted as they are: converted, the pixmap would be a copy four times the
-    // size.
-    if (pixmap_.isNull() && !image_.isNull())
-        pixmap_ = QPixmap::fromImage(image_, image_.format() == QImage::Format_Grayscale8
-                                                 ? Qt::NoFormatConversion
-                                                 : Qt::AutoColor);
-    return pixmap_;
+}
+
+const QImage &TGraphic::image() const
+{
+    if (!decoded_)
+        decode();
+    return image_;
+}
+
+bool TGraphic::isOpaque() const
+{
+    if (!opaque_)
+        opaque_ = !image().isNull() && !image_.hasAlphaChannel();
+    return *opaque_;
 }
 
 // A JPEG has no transparency: a page without colour is kept as grey levels, in a quarter of the
@@ -167,34 +179,89 @@ static QImage compactJpeg(QImage image)
     QImage grey(image.size(), QImage::Format_Grayscale8);
     if (grey.isNull())
         return image;
-    for (int y = 0; y < image.height(); ++y) {
+    // The sizes are read once: QImage's accessors are calls into the library, which the loop
+    // would otherwise make for every pixel. A row is copied whole before it is judged, so that
+    // the copy needs no branch and the compiler can do it many pixels at a time.
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         uchar *out = grey.scanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = in[x];
-            const uint level = qBlue(pixel);
-            if (qRed(pixel) != int(level) || qGreen(pixel) != int(level)) {
-                image.convertTo(QImage::Format_RGB888);
-                return image;
-            }
+        quint32 colour = 0;
+        for (int x = 0; x < width; ++x) {
+            const quint32 pixel = in[x];
+            const quint32 level = pixel & 0xFF;
+            colour |= (pixel ^ (level * 0x010101u)) & 0xFFFFFF;
             out[x] = uchar(level);
+        }
+        if (colour) {
+            image.convertTo(QImage::Format_RGB888);
+            return image;
         }
     }
     return grey;
 }
 
-static TGraphicPtr decode(const QString &path, int ratio)
+// Touches nothing but its arguments, so that it can run on a worker thread.
+static QImage decodeData(const QByteArray &data, const QByteArray &format, int ratio)
 {
-    QImageReader reader(path);
-    // Asked before reading: once it has read, the reader no longer tells.
-    const QByteArray format = reader.format();
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer, format);
     QImage image = reader.read();
     if (image.isNull())
-        return nullptr;
+        return image;
     if (format == "jpeg")
         image = compactJpeg(std::move(image));
     image.setDevicePixelRatio(ratio);
-    return std::make_shared<const TGraphic>(std::move(image));
+    return image;
+}
+
+void TGraphic::decode() const
+{
+#ifdef KALIMBARA_DECODE_ON_WORKERS
+    if (decoding_.isValid()) {
+        image_ = decoding_.result();
+        decoding_ = {};
+    } else
+#endif
+        image_ = decodeData(data_, format_, ratio_);
+    decoded_ = true;
+    // What is decoded is kept in its own form; the file is not needed any more.
+    data_ = {};
+}
+
+bool TGraphic::isDecoding() const
+{
+#ifdef KALIMBARA_DECODE_ON_WORKERS
+    return decoding_.isValid();
+#else
+    return false;
+#endif
+}
+
+void TGraphic::StartDecoding() const
+{
+#ifdef KALIMBARA_DECODE_ON_WORKERS
+    if (!decoded_ && !decoding_.isValid())
+        decoding_ = QtConcurrent::run(decodeData, data_, format_, ratio_);
+#endif
+}
+
+std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    const QSize pixels = reader.size();
+    if (format.isEmpty() || !pixels.isValid() || pixels.isEmpty())
+        return nullptr;
+    // Neither a JPEG nor a GIF of the first version can hold transparency.
+    std::optional<bool> opaque;
+    if (format == "jpeg" || (format == "gif" && data.startsWith("GIF87a")))
+        opaque = true;
+    return std::make_shared<const TGraphic>(std::move(data), format, pixels, ratio, opaque);
 }
 
 QString TPicture::ResourceFor(const QString &path, qreal devicePixelRatio)
@@ -209,36 +276,113 @@ QString TPicture::ResourceFor(const QString &path, qreal devicePixelRatio)
     return QFile::exists(twin) ? twin : path;
 }
 
-static QHash<QString, QFuture<TGraphicPtr>> &readingLoads()
+// The file of a resource, where it lies when it is stored as it is.
+static QByteArray resourceData(const QString &path)
 {
-    static QHash<QString, QFuture<TGraphicPtr>> loads;
-    return loads;
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                       resource.size());
+    return resource.uncompressedData();
 }
 
-void TPicture::LoadFromResourceAsync(const QString &path)
+// Whether a picture has been drawn since the last window was read.
+static bool drawn = false;
+
+static QHash<QString, TGraphicPtr> &readingGraphics()
 {
-    pendingPath_ = path;
+    static QHash<QString, TGraphicPtr> graphics;
+    return graphics;
+}
+
+void TPicture::LoadFromResource(const QString &path)
+{
+    loadedPath_ = path;
+    pending_ = true;
     const QString resource = ResourceFor(path, qGuiApp->devicePixelRatio());
-    QFuture<TGraphicPtr> &load = readingLoads()[resource];
-    if (!load.isValid())
-        load = QtConcurrent::run(decode, resource, resource == path ? 1 : 2);
-    pending_ = load;
+    const auto known = readingGraphics().constFind(resource);
+    if (known != readingGraphics().constEnd()) {
+        loaded_ = *known;
+        return;
+    }
+    loaded_ = TGraphic::FromHeader(resourceData(resource), resource == path ? 1 : 2);
+    readingGraphics().insert(resource, loaded_);
 }
 
 void TPicture::EndOfReading()
 {
-    readingLoads().clear();
+    readingGraphics().clear();
+    // The window just read is about to be shown: decoding ahead waits for its first frame.
+    drawn = false;
 }
 
 void TPicture::Resolve()
 {
-    if (!pending_.isValid())
+    if (!pending_)
         return;
-    TGraphicPtr graphic = pending_.result();
-    pending_ = {};
+    pending_ = false;
+    TGraphicPtr graphic = std::move(loaded_);
     if (!graphic)
-        throw EReadError("Invalid picture: " + pendingPath_.toStdString() + " cannot be decoded");
+        throw EReadError("Invalid picture: " + loadedPath_.toStdString() + " cannot be decoded");
     setGraphic(std::move(graphic));
+}
+
+namespace {
+// Pictures waiting to be decoded ahead; a picture dropped meanwhile is left alone.
+std::vector<std::weak_ptr<const TGraphic>> ahead;
+
+void decodeAhead()
+{
+    if (!drawn)
+        return;
+    std::vector<std::weak_ptr<const TGraphic>> waiting;
+    waiting.swap(ahead);
+    for (const auto &graphic : waiting) {
+        if (const TGraphicPtr alive = graphic.lock())
+            alive->image();
+    }
+}
+
+void decodeAheadWhenIdle()
+{
+    if (!drawn || ahead.empty())
+        return;
+    // A timer of no interval times out once the events waiting, such as the window system's or
+    // a click's repaint, have been handled.
+    static QPointer<QTimer> idle;
+    if (!idle) {
+        idle = new QTimer(qApp);
+        idle->setSingleShot(true);
+        idle->setInterval(0);
+        QObject::connect(idle, &QTimer::timeout, decodeAhead);
+    }
+    if (!idle->isActive())
+        idle->start();
+}
+} // namespace
+
+void TPicture::DecodeAhead() const
+{
+    if (!graphic_ || graphic_->isDecoded())
+        return;
+    std::erase_if(ahead,
+                  [](const std::weak_ptr<const TGraphic> &graphic) { return graphic.expired(); });
+    for (const auto &waiting : ahead) {
+        if (waiting.lock() == graphic_)
+            return;
+    }
+    ahead.push_back(graphic_);
+    decodeAheadWhenIdle();
+}
+
+void TPicture::Drawn()
+{
+    if (drawn)
+        return;
+    drawn = true;
+    decodeAheadWhenIdle();
 }
 
 void TPicture::Assign(const TPicture *source)

@@ -2,13 +2,15 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFuture>
 #include <QImage>
-#include <QPixmap>
+#ifdef KALIMBARA_DECODE_ON_WORKERS
+#include <QFuture>
+#endif
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A colour as window definitions store it: 0x00BBGGRR for a fixed colour, or a system colour
 // (high bit set) that follows the platform's palette.
@@ -37,23 +39,49 @@ void RegisterStandIns();
 QFont Make(const QString &face, int height, const QFont &base);
 } // namespace Fonts
 
-// What a picture holds: an image decoded once and never changed afterwards, so pictures can share
-// it, and the pixmap it is painted from.
+// What a picture holds: the compressed data of a picture file, whose header has been read, and
+// the image decoded from it the first time its pixels are asked for (a picture is drawn, or its
+// pixels are read). Holders a program never shows never decode. Once decoded the image never
+// changes, so pictures can share it; it is painted as it is, without a pixmap's copy.
 class TGraphic
 {
 public:
-    explicit TGraphic(QImage image);
+    // Reads the header of data, a picture file whose pixels are ratio times the window's pixels;
+    // null when the header does not describe a picture that can be read.
+    static std::shared_ptr<const TGraphic> FromHeader(QByteArray data, int ratio);
 
-    const QImage &image() const { return image_; }
-    const QPixmap &pixmap() const;
+    TGraphic(QByteArray data, QByteArray format, QSize pixels, int ratio,
+             std::optional<bool> opaque);
+
+    // Decodes on first use; a null image if the data turns out not to decode past its header.
+    const QImage &image() const;
+    bool isDecoded() const { return decoded_; }
+    // For a picture about to be shown: where the platform has threads, starts decoding it on a
+    // worker thread, so that it is ready by its first paint. Elsewhere it decodes when first
+    // drawn.
+    void StartDecoding() const;
+    // Whether it is being decoded on a worker thread.
+    bool isDecoding() const;
     // In the window's pixels: a picture read from a twice-as-large twin keeps the size of the
-    // original.
-    QSize size() const { return image_.deviceIndependentSize().toSize(); }
-    bool isOpaque() const { return !image_.hasAlphaChannel(); }
+    // original. Known from the header.
+    QSize size() const { return size_; }
+    // Known from the header where the format has no transparency; other pictures are decoded to
+    // tell.
+    bool isOpaque() const;
 
 private:
-    QImage image_;
-    mutable QPixmap pixmap_;
+    void decode() const;
+
+    mutable QByteArray data_;
+    QByteArray format_;
+    QSize size_;
+    int ratio_;
+    mutable std::optional<bool> opaque_;
+    mutable bool decoded_ = false;
+    mutable QImage image_;
+#ifdef KALIMBARA_DECODE_ON_WORKERS
+    mutable QFuture<QImage> decoding_;
+#endif
 };
 
 using TGraphicPtr = std::shared_ptr<const TGraphic>;
@@ -62,23 +90,28 @@ using TGraphicPtr = std::shared_ptr<const TGraphic>;
 class TPicture
 {
 public:
-    // Starts decoding a picture of the program's resources on a worker thread, so that a window's
-    // pictures decode while its controls are built. The picture is there once Resolve() returns.
-    // On screens of high pixel density it is read from its twice-as-large twin where the program
-    // carries one ("task1@2x.jpg" beside "task1.jpg").
-    void LoadFromResourceAsync(const QString &path);
+    // Reads the header of a picture of the program's resources; its pixels are decoded when the
+    // picture is first drawn. On screens of high pixel density it is read from its twice-as-large
+    // twin where the program carries one ("task1@2x.jpg" beside "task1.jpg").
+    void LoadFromResource(const QString &path);
     // The resource a picture named path is read from at a device pixel ratio: path itself, or its
     // twin of twice the pixels.
     static QString ResourceFor(const QString &path, qreal devicePixelRatio);
-    // Waits for a pending load; throws EReadError when the picture does not decode.
+    // Takes the picture loaded; throws EReadError when its header cannot be read.
     void Resolve();
-    // Pictures of one definition that name the same resource share one decoding; a definition
-    // read later decodes afresh.
+    // Pictures of one definition that name the same resource share one graphic, and so one
+    // decoding; a definition read later decodes afresh.
     static void EndOfReading();
 
     // Gives this picture the same content as source; source keeps its own. Both then share one
     // graphic that neither changes.
     void Assign(const TPicture *source);
+
+    // Decodes the picture ahead of its showing, when the program is idle after the window read
+    // last has drawn its first picture, so that showing it later costs no decoding.
+    void DecodeAhead() const;
+    // Called when a picture has been drawn: decoding ahead waits for the first.
+    static void Drawn();
 
     const TGraphicPtr &Graphic() const { return graphic_; }
     int Width() const { return graphic_ ? graphic_->size().width() : 0; }
@@ -91,6 +124,7 @@ private:
     void setGraphic(TGraphicPtr graphic);
 
     TGraphicPtr graphic_;
-    QFuture<TGraphicPtr> pending_;
-    QString pendingPath_;
+    TGraphicPtr loaded_;
+    QString loadedPath_;
+    bool pending_ = false;
 };

@@ -71,6 +71,14 @@ static TImage *TaskHolder(TForm1 *form, int32_t n)
     }
 }
 
+// Once the task on show is answered right, the next task's picture decodes while the pupil moves
+// to "далее", so that it shows at once; a task that cannot be reached yet is not decoded.
+static void DecodeNextTask(TForm1 *form)
+{
+    if (TImage *next = TaskHolder(form, TaskNo + 1))
+        next->Picture()->DecodeAhead();
+}
+
 static void ShowTask(TForm1 *form, TImage *holder)
 {
     form->Img_zad->Picture()->Assign(holder->Picture());
@@ -175,6 +183,7 @@ static void AnswerPress(TForm1 *form, TButton *button)
         Answered = 1;
         DoneCount = DoneCount + 1;
         form->Lbl_np->setCaption(IntToStr(DoneCount));
+        DecodeNextTask(form);
         if (TaskNo == TaskCount) {
             form->Btn_zd->setEnabled(false);
             form->Btn_2->setEnabled(true);

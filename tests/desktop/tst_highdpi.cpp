@@ -102,7 +102,6 @@ void TestHighDpi::pictures()
     QCOMPARE(graphic->size(), size);
     QCOMPARE(graphic->image().size(), size * pictureRatio());
     QCOMPARE(graphic->image().devicePixelRatio(), qreal(pictureRatio()));
-    QCOMPARE(graphic->pixmap().devicePixelRatio(), qreal(pictureRatio()));
     QCOMPARE(image->Picture()->Width(), size.width());
     QCOMPARE(image->Picture()->Height(), size.height());
     if (autoSize)

@@ -30,6 +30,7 @@ private slots:
     void stacking_data();
     void stacking();
     void firstTaskOnShow();
+    void picturesDecodeWhenFirstNeeded();
     void labelsGrowToTheRight();
     void tabOrder();
     void enterAndSpaceOnHiddenButtonChangeNothing();
@@ -260,6 +261,50 @@ void TestWindow::firstTaskOnShow()
     QCOMPARE(Form1->Shp_z->geometry(), QRect(16, 40, 740, TaskSet::Of(1).frameHeight));
     // The holder keeps its own picture.
     QCOMPARE(Form1->Img_z1->Picture()->Height(), TaskSet::Of(1).pictureHeight);
+}
+
+// A picture decodes when it is first drawn; the next task decodes ahead once the task on show is
+// answered right, and holders that are never shown keep only their compressed data.
+void TestWindow::picturesDecodeWhenFirstNeeded()
+{
+    const auto decoded = [](const char *name) {
+        return Form1->findChild<TImage *>(name)->Picture()->Graphic()->isDecoded();
+    };
+    const auto holders = [](int from, int to) {
+        QList<QByteArray> names;
+        for (int n = from; n <= to; ++n)
+            names << "Img_z" + QByteArray::number(n);
+        return names;
+    };
+    const auto glyphs = [](int from, int to) {
+        QList<QByteArray> names;
+        for (int n = from; n <= to; ++n)
+            names << "Img_" + QByteArray::number(n);
+        return names;
+    };
+    // The owl, a picture that may hold transparency, is decoded as soon as it is put in its
+    // control, to tell whether it covers it; the tasks and digits cannot.
+    for (const QByteArray &name : holders(1, 10) + glyphs(0, 9))
+        QVERIFY2(!decoded(name), name.constData());
+
+    Fixture::ShowMainForm();
+    QTRY_VERIFY(decoded("Img_zad"));
+    QVERIFY(decoded("Img_z1"));
+    QVERIFY(decoded("Img_s_01"));
+    QVERIFY(decoded("Image1"));
+    // A wrong answer does not bring the next task any nearer.
+    QTest::mouseClick(Form1->k2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    for (const QByteArray &name : holders(2, 10) + glyphs(1, 9))
+        QVERIFY2(!decoded(name), name.constData());
+
+    QTest::mouseClick(Form1->k1, Qt::LeftButton);
+    QTRY_VERIFY(decoded("Img_z2"));
+    QTest::mouseClick(Form1->Btn_zd, Qt::LeftButton);
+    QCOMPARE(TaskNo, 2);
+    QCoreApplication::processEvents();
+    for (const QByteArray &name : holders(3, 10))
+        QVERIFY2(!decoded(name), name.constData());
 }
 
 void TestWindow::labelsGrowToTheRight()
