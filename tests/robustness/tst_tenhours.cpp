@@ -14,6 +14,11 @@
 #ifdef KALIMBARA_ASAN
 // GCC ships no header for the allocator's statistics; the call is part of every ASan runtime.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(Q_OS_WIN)
+#include <malloc.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 #else
 #include <malloc.h>
 #include <unistd.h>
@@ -44,23 +49,43 @@ private slots:
 namespace {
 
 // Bytes the program has taken from the heap and not given back. glibc counts the chunks that its
-// per-thread caches keep for reuse as in use, so main() turns those caches off.
+// per-thread caches keep for reuse as in use, so main() turns those caches off. On Windows
+// malloc and new take from the C runtime's heap, whose blocks in use are walked and added up.
 qint64 heapInUse()
 {
 #ifdef KALIMBARA_ASAN
     return qint64(__sanitizer_get_current_allocated_bytes());
+#elif defined(Q_OS_WIN)
+    qint64 used = 0;
+    _HEAPINFO entry = {};
+    int status = _HEAPOK;
+    while ((status = _heapwalk(&entry)) == _HEAPOK) {
+        if (entry._useflag == _USEDENTRY)
+            used += qint64(entry._size);
+    }
+    if (status != _HEAPEND)
+        qFatal("the C runtime's heap cannot be walked: %d", status);
+    return used;
 #else
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks + info.hblkhd);
 #endif
 }
 
-#ifndef KALIMBARA_ASAN
+#if !defined(KALIMBARA_ASAN) && !defined(Q_OS_WIN)
 constexpr char NoMallocCache[] = "glibc.malloc.tcache_count=0";
 #endif
 
 qint64 residentPages()
 {
+#ifdef Q_OS_WIN
+    PROCESS_MEMORY_COUNTERS counters = {};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    SYSTEM_INFO system = {};
+    GetSystemInfo(&system);
+    return qint64(counters.WorkingSetSize / system.dwPageSize);
+#else
     long size = 0;
     long resident = 0;
     if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
@@ -69,6 +94,7 @@ qint64 residentPages()
         std::fclose(statm);
     }
     return resident;
+#endif
 }
 
 // Lets the window paint what the ticks changed, as the message loop does between ticks.
@@ -143,7 +169,7 @@ void TestTenHours::twiceTenHoursLeaveMemoryAsItWas()
 
 int main(int argc, char **argv)
 {
-#ifndef KALIMBARA_ASAN
+#if !defined(KALIMBARA_ASAN) && !defined(Q_OS_WIN)
     // The malloc tunables are read when the process starts: start again with the cache off.
     if (!qEnvironmentVariable("GLIBC_TUNABLES").contains(QLatin1String(NoMallocCache))) {
         QByteArray tunables = qgetenv("GLIBC_TUNABLES");
