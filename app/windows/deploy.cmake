@@ -1,8 +1,7 @@
 # What kalimbara.exe needs beside it to start on a Windows computer without Qt: the Qt plugins it
 # loads at run time, named here because nothing links them, and every DLL that the program and
-# these plugins link, looked up in Qt's folder and in the compiler's. A DLL found in neither is
-# the system's (KERNEL32.dll, USER32.dll...) and stays out. Qt looks for plugins in folders
-# beside the program, so the folder needs no qt.conf.
+# these plugins link, looked up in Qt's folder and in the compiler's (deploy-dlls.cmake). Qt
+# looks for plugins in folders beside the program, so the folder needs no qt.conf.
 set(kalimbara_plugins
     platforms Qt6::QWindowsIntegrationPlugin
     styles Qt6::QWindowsVistaStylePlugin
@@ -44,15 +43,11 @@ if(CMAKE_CROSSCOMPILING)
         set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
         set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND [[${CMAKE_OBJDUMP}]])")
 endif()
+string(REPLACE ";" "]] [[" plugin_list "${plugin_files}")
+string(REPLACE ";" "]] [[" dir_list "${dll_dirs}")
 install(CODE "${dll_reader}
-    file(GET_RUNTIME_DEPENDENCIES
-        EXECUTABLES [[$<TARGET_FILE:kalimbara>]]
-        LIBRARIES ${plugin_files}
-        DIRECTORIES ${dll_dirs}
-        PRE_EXCLUDE_REGEXES [[^api-ms-]] [[^ext-ms-]]
-        RESOLVED_DEPENDENCIES_VAR dlls
-        UNRESOLVED_DEPENDENCIES_VAR system_dlls)
-    list(SORT system_dlls CASE INSENSITIVE)
-    list(JOIN system_dlls \" \" system_dlls)
-    message(STATUS \"From Windows itself: \${system_dlls}\")
-    file(INSTALL \${dlls} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")")
+    set(KALIMBARA_PROGRAM [[$<TARGET_FILE:kalimbara>]])
+    set(KALIMBARA_PLUGINS [[${plugin_list}]])
+    set(KALIMBARA_DLL_DIRS [[${dir_list}]])
+    set(KALIMBARA_DLL_DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    include([[${CMAKE_CURRENT_LIST_DIR}/deploy-dlls.cmake]])")
