@@ -160,10 +160,16 @@ void TestTenHours::twiceTenHoursLeaveMemoryAsItWas()
     // Qt's event bookkeeping leaves the heap a chunk or so apart from one moment to the next
     // (seen: 16 bytes either way, also between the two ends). Anything kept per tick would
     // add megabytes over 360000 ticks; anything lost outright is LeakSanitizer's to report.
+    // Where the run takes minutes of real time (under Wine), the heap was seen to end the first
+    // ten hours 8557 bytes lower, given back once, and the second exactly there: so the heap
+    // must not grow past where it began, and the second ten hours must end where the first did.
     const qint64 slack = 256;
     for (qint64 after : heapAfter)
-        QVERIFY2(qAbs(after - heapBefore) <= slack,
-                 qPrintable(QStringLiteral("heap moved by %1 bytes").arg(after - heapBefore)));
+        QVERIFY2(after - heapBefore <= slack,
+                 qPrintable(QStringLiteral("heap grew by %1 bytes").arg(after - heapBefore)));
+    QVERIFY2(qAbs(heapAfter[1] - heapAfter[0]) <= slack,
+             qPrintable(QStringLiteral("heap moved by %1 bytes in the second ten hours")
+                            .arg(heapAfter[1] - heapAfter[0])));
     QCOMPARE(Fixture::TakeErrors(), QStringList());
 }
 
