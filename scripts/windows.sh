@@ -18,7 +18,7 @@ esac
 windows_build=${KALIMBARA_WINDOWS_BUILD:-$KALIMBARA_ROOT/build-windows}
 kalimbara_install cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation2 \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-    mingw-w64-x86-64-dev zip unzip
+    mingw-w64-x86-64-dev
 [ "$testing" -eq 0 ] || kalimbara_install wine wine64 x11-apps python3 "${kalimbara_test_packages[@]}"
 
 # Qt's install remembers the toolchain file by its path, so it gets a copy of it in the cache
