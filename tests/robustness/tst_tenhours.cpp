@@ -17,7 +17,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(Q_OS_WIN)
 #include <malloc.h>
 #include <windows.h>
-// After windows.h, which it needs.
+// psapi.h needs the types of windows.h first.
 #include <psapi.h>
 #else
 #include <malloc.h>
