@@ -23,4 +23,5 @@ run_pass "Linux" linux_pass
 KALIMBARA_BUILD=${KALIMBARA_ASAN_BUILD:-$KALIMBARA_ROOT/build-asan} \
     run_pass "Linux, AddressSanitizer and UBSan" linux_pass -DKALIMBARA_SANITIZE=ON
 run_pass "Debian package" "$KALIMBARA_ROOT/scripts/package.sh" --test
+run_pass "Windows (MinGW-w64, under Wine)" "$KALIMBARA_ROOT/scripts/windows.sh" --test
 exit "$failed"

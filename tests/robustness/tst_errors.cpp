@@ -141,7 +141,9 @@ void TestErrors::unreadableDefinitionEndsTheProgram()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(KALIMBARA_UNREADABLE_FORM), QStringList());
+    // In text mode, as the program prints: on Windows its lines end in "\r\n".
+    program.start(QStringLiteral(KALIMBARA_UNREADABLE_FORM), QStringList(),
+                  QIODevice::ReadWrite | QIODevice::Text);
     QVERIFY(program.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(program.readAllStandardOutput())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -13,6 +13,8 @@
 #ifdef KALIMBARA_ASAN
 // GCC ships no header for the allocator's statistics; the call is part of every ASan runtime.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(Q_OS_WIN)
+#include <malloc.h>
 #else
 #include <malloc.h>
 #include <unistd.h>
@@ -34,18 +36,30 @@ private slots:
 namespace {
 
 // Bytes the program has taken from the heap and not given back. glibc counts the chunks that its
-// per-thread caches keep for reuse as in use, so main() turns those caches off.
+// per-thread caches keep for reuse as in use, so main() turns those caches off. On Windows
+// malloc and new take from the C runtime's heap, whose blocks in use are walked and added up.
 qint64 heapInUse()
 {
 #ifdef KALIMBARA_ASAN
     return qint64(__sanitizer_get_current_allocated_bytes());
+#elif defined(Q_OS_WIN)
+    qint64 used = 0;
+    _HEAPINFO entry = {};
+    int status = _HEAPOK;
+    while ((status = _heapwalk(&entry)) == _HEAPOK) {
+        if (entry._useflag == _USEDENTRY)
+            used += qint64(entry._size);
+    }
+    if (status != _HEAPEND)
+        qFatal("the C runtime's heap cannot be walked: %d", status);
+    return used;
 #else
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks + info.hblkhd);
 #endif
 }
 
-#ifndef KALIMBARA_ASAN
+#if !defined(KALIMBARA_ASAN) && !defined(Q_OS_WIN)
 constexpr char NoMallocCache[] = "glibc.malloc.tcache_count=0";
 #endif
 
@@ -103,16 +117,22 @@ void TestTenHours::twiceTenHoursLeaveMemoryAsItWas()
     // Qt's event bookkeeping leaves the heap a chunk or so apart from one moment to the next
     // (seen: 16 bytes either way, also between the two ends). Anything kept per tick would
     // add megabytes over 360000 ticks; anything lost outright is LeakSanitizer's to report.
+    // Where the run takes minutes of real time (under Wine), the heap was seen to end the first
+    // ten hours 8557 bytes lower, given back once, and the second exactly there: so the heap
+    // must not grow past where it began, and the second ten hours must end where the first did.
     const qint64 slack = 256;
     for (qint64 after : heapAfter)
-        QVERIFY2(qAbs(after - heapBefore) <= slack,
-                 qPrintable(QStringLiteral("heap moved by %1 bytes").arg(after - heapBefore)));
+        QVERIFY2(after - heapBefore <= slack,
+                 qPrintable(QStringLiteral("heap grew by %1 bytes").arg(after - heapBefore)));
+    QVERIFY2(qAbs(heapAfter[1] - heapAfter[0]) <= slack,
+             qPrintable(QStringLiteral("heap moved by %1 bytes in the second ten hours")
+                            .arg(heapAfter[1] - heapAfter[0])));
     QCOMPARE(Fixture::TakeErrors(), QStringList());
 }
 
 int main(int argc, char **argv)
 {
-#ifndef KALIMBARA_ASAN
+#if !defined(KALIMBARA_ASAN) && !defined(Q_OS_WIN)
     // The malloc tunables are read when the process starts: start again with the cache off.
     if (!qEnvironmentVariable("GLIBC_TUNABLES").contains(QLatin1String(NoMallocCache))) {
         QByteArray tunables = qgetenv("GLIBC_TUNABLES");

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The Windows version, made on Debian: Qt's qtbase and Kalimbara cross-built with MinGW-w64 into
+# build-windows/, and kalimbara-<version>-windows-x64.zip beside it.
+#
+#   scripts/windows.sh          builds the zip
+#   scripts/windows.sh --test   also runs the widget tests under Wine, then starts the zip in a
+#                               clean Wine prefix (and the end-to-end tests, where present)
+source "$(dirname "$0")/setup.sh"
+source "$KALIMBARA_ROOT/scripts/qt-from-source.sh"
+
+testing=0
+case "${1:-}" in
+--test) testing=1 ;;
+"") ;;
+*) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
+
+windows_build=${KALIMBARA_WINDOWS_BUILD:-$KALIMBARA_ROOT/build-windows}
+kalimbara_install cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation2 \
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+    mingw-w64-x86-64-dev
+[ "$testing" -eq 0 ] || kalimbara_install wine wine64 x11-apps python3 "${kalimbara_test_packages[@]}"
+
+# Qt's install remembers the toolchain file by its path, so it gets a copy of it in the cache
+# that no checkout can move or change; its name carries its contents, and so does Qt's key.
+toolchain_source="$KALIMBARA_ROOT/scripts/mingw-w64-x86_64.cmake"
+toolchain="$KALIMBARA_CACHE/toolchains/mingw-w64-x86_64-$(sha256sum "$toolchain_source" | cut -c1-12).cmake"
+if [ ! -f "$toolchain" ]; then
+    mkdir -p "$(dirname "$toolchain")"
+    cp "$toolchain_source" "$toolchain.part" && mv "$toolchain.part" "$toolchain"
+fi
+
+# Only what the program and its tests use. Debian's source has no wintab (so no tablet events);
+# the windows platform plugin of this Qt does not build without OpenGL, which it loads at run time.
+kalimbara_qt_build windows \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
+    -DFEATURE_printsupport=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF \
+    -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_glib=OFF \
+    -DFEATURE_fontconfig=OFF -DFEATURE_freetype=ON -DFEATURE_harfbuzz=ON \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF \
+    -DFEATURE_gif=ON -DFEATURE_jpeg=ON -DFEATURE_ico=ON -DFEATURE_style_windowsvista=ON
+
+# Kalimbara and its tests, with the warnings of the Linux build, none allowed. ctest starts each
+# test program under Wine through wine-run.sh, which finds the DLLs in Qt's and MinGW's folders.
+gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+pthread_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
+emulator="$KALIMBARA_ROOT/scripts/wine-run.sh;--prefixes;$windows_build/wine"
+for dir in "$KALIMBARA_QT_PREFIX/bin" "$gcc_runtime" "$pthread_runtime"; do
+    emulator+=";--path;$dir"
+done
+"$KALIMBARA_QT_PREFIX/bin/qt-cmake" -S "$KALIMBARA_ROOT" -B "$windows_build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+    -DCMAKE_INSTALL_BINDIR=. -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator"
+cmake --build "$windows_build"
+
+failed=0
+if [ "$testing" -eq 1 ]; then
+    ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)" || failed=1
+fi
+
+# The zip: what `cmake --install` puts into one folder, the program with its DLLs and plugins.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows_build/CMakeCache.txt")
+name="kalimbara-$version-windows-x64"
+stage="$windows_build/zip"
+zip="$windows_build/$name.zip"
+rm -rf "$stage" "$zip"
+cmake --install "$windows_build" --prefix "$stage/$name" --strip
+(cd "$stage" && cmake -E tar cf "$zip" --format=zip "$name")
+echo "Windows zip: $zip"
+
+if [ "$testing" -eq 1 ]; then
+    "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" "$KALIMBARA_ROOT/scripts/windows-zip-check.sh" \
+        "$zip" || failed=1
+    # The end-to-end tests of the Windows program, where they are.
+    if [ -f "$KALIMBARA_ROOT/scripts/windows-e2e.sh" ]; then
+        bash "$KALIMBARA_ROOT/scripts/windows-e2e.sh" "$stage/$name/kalimbara.exe" || failed=1
+    fi
+fi
+exit "$failed"
