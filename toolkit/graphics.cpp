@@ -9,7 +9,9 @@
 #include <QImageReader>
 #include <QPalette>
 #include <QResource>
+#if QT_CONFIG(concurrent)
 #include <QtConcurrent/QtConcurrentRun>
+#endif
 
 #ifdef Q_OS_LINUX
 #include <dlfcn.h>
@@ -179,9 +181,9 @@ QString TPicture::ResourceFor(const QString &path, qreal devicePixelRatio)
     return QFile::exists(twin) ? twin : path;
 }
 
-static QHash<QString, QFuture<TGraphicPtr>> &readingLoads()
+static QHash<QString, TPendingGraphic> &readingLoads()
 {
-    static QHash<QString, QFuture<TGraphicPtr>> loads;
+    static QHash<QString, TPendingGraphic> loads;
     return loads;
 }
 
@@ -189,9 +191,14 @@ void TPicture::LoadFromResourceAsync(const QString &path)
 {
     pendingPath_ = path;
     const QString resource = ResourceFor(path, qGuiApp->devicePixelRatio());
-    QFuture<TGraphicPtr> &load = readingLoads()[resource];
-    if (!load.isValid())
+    TPendingGraphic &load = readingLoads()[resource];
+    if (!load.isValid()) {
+#if QT_CONFIG(concurrent)
         load = QtConcurrent::run(decode, resource, resource == path ? 1 : 2);
+#else
+        load = TPendingGraphic(decode(resource, resource == path ? 1 : 2));
+#endif
+    }
     pending_ = load;
 }
 

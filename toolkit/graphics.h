@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QFont>
+#if QT_CONFIG(concurrent)
 #include <QFuture>
+#endif
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -59,6 +61,24 @@ private:
 
 using TGraphicPtr = std::shared_ptr<const TGraphic>;
 
+#if QT_CONFIG(concurrent)
+using TPendingGraphic = QFuture<TGraphicPtr>;
+#else
+// Where there are no threads a picture decodes as it is asked for: a load that is done already.
+class TPendingGraphic
+{
+public:
+    TPendingGraphic() = default;
+    explicit TPendingGraphic(TGraphicPtr graphic) : graphic_(std::move(graphic)), valid_(true) {}
+    bool isValid() const { return valid_; }
+    TGraphicPtr result() const { return graphic_; }
+
+private:
+    TGraphicPtr graphic_;
+    bool valid_ = false;
+};
+#endif
+
 // The picture container of an image control.
 class TPicture
 {
@@ -92,6 +112,6 @@ private:
     void setGraphic(TGraphicPtr graphic);
 
     TGraphicPtr graphic_;
-    QFuture<TGraphicPtr> pending_;
+    TPendingGraphic pending_;
     QString pendingPath_;
 };
