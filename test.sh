@@ -22,4 +22,5 @@ linux_pass() {
 run_pass "Linux" linux_pass
 KALIMBARA_BUILD=${KALIMBARA_ASAN_BUILD:-$KALIMBARA_ROOT/build-asan} \
     run_pass "Linux, AddressSanitizer and UBSan" linux_pass -DKALIMBARA_SANITIZE=ON
+run_pass "Web (WebAssembly, in Chromium)" "$KALIMBARA_ROOT/scripts/web.sh" --test
 exit "$failed"

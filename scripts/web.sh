@@ -51,7 +51,7 @@ kalimbara_web_qt() {
         -DFEATURE_sessionmanager=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF \
         -DFEATURE_filesystemmodel=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF \
         -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF \
-        -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF -DFEATURE_mimetype=OFF
+        -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF
 }
 
 # The program against that Qt, into $KALIMBARA_WEB_BUILD/site.

@@ -589,6 +589,13 @@ def closing(program):
           "the program's window is still on the page")
     shot = program.grab()
     check(red_in(shot, (0, 0, W, H)) == 0, "the ended page still shows the window")
+    # The way to start again that the page gives starts the program afresh.
+    page.evaluate("document.querySelector('#more a').click()")
+    time.sleep(0.2)
+    wait_for("the program to start again", lambda: page.evaluate(
+        "window.__kalimbara.firstDraw !== null && "
+        "!document.getElementById('window').classList.contains('ended')"))
+    check(tenths_shown(program.settle()) == 0, "started again, the stopwatch is not at 0.00.00.0")
 
 
 # ---- Running --------------------------------------------------------------------------------------
@@ -642,7 +649,7 @@ def run_tests():
 
 
 def run_bench(results, rounds=5):
-    files = ["kalimbara.html", "kalimbara.js", "kalimbara.wasm"]
+    files = sorted(os.listdir(SITE))
     sizes = {}
     for name in files:
         data = open(os.path.join(SITE, name), "rb").read()
