@@ -3,23 +3,28 @@
 # shared with the other cross builds), then the program against it into build-web/site/, a folder
 # of static files any web server can serve.
 #
-#   scripts/web.sh          build
-#   scripts/web.sh --test   build, then run the browser tests in Chromium
+#   scripts/web.sh                 build
+#   scripts/web.sh --test          build, then run the browser tests in Chromium
+#   scripts/web.sh --bench FILE    build, then write the size and first-frame figures to FILE
 source "$(dirname "$0")/setup.sh"
 source "$KALIMBARA_ROOT/scripts/qt-from-source.sh"
 
 KALIMBARA_WEB_BUILD=${KALIMBARA_WEB_BUILD:-$KALIMBARA_ROOT/build-web}
+# Emscripten's optimiser needs Debian's acorn, where Debian's own node looks for modules; a node
+# from elsewhere does not look there.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 kalimbara_web_packages=(emscripten node-acorn cmake ninja-build qt6-base-dev qt6-base-dev-tools
     fonts-liberation2)
-kalimbara_web_test_packages=(chromium xvfb xauth openbox xdotool x11-utils x11-apps imagemagick python3)
+kalimbara_web_test_packages=(chromium xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
+    python3)
 
 # Qt's CMake finds Emscripten through an emsdk layout: $EMSDK/.emscripten names the Emscripten root
 # below it, which must hold an `emcc`. Debian keeps Emscripten's files in its share folder and its
 # commands on the PATH, so the layout is a folder of links in the cache; the system stays as it is.
 kalimbara_emsdk() {
     local share=/usr/share/emscripten
-    EMSDK="$KALIMBARA_CACHE/emsdk-$(cat "$share/emscripten-version.txt" | tr -d '"')"
+    EMSDK="$KALIMBARA_CACHE/emsdk-$(tr -d '"' <"$share/emscripten-version.txt")"
     if [ ! -x "$EMSDK/emscripten/emcc" ]; then
         rm -rf "$EMSDK"
         mkdir -p "$EMSDK/emscripten"
@@ -48,17 +53,11 @@ kalimbara_web_qt() {
         -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
         -DFEATURE_xml=OFF -DFEATURE_testlib=OFF \
         -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
-        -DFEATURE_sessionmanager=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF \
-        -DFEATURE_filesystemmodel=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF \
-        -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF \
-        -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF
+        -DFEATURE_sessionmanager=OFF
 }
 
 # The program against that Qt, into $KALIMBARA_WEB_BUILD/site.
 kalimbara_web_build() {
-    # Emscripten's optimiser needs Debian's acorn, where Debian's own node looks for modules; a
-    # node from elsewhere does not look there.
-    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
     kalimbara_install "${kalimbara_web_packages[@]}"
     kalimbara_web_qt
     cmake -S "$KALIMBARA_ROOT" -B "$KALIMBARA_WEB_BUILD" -G Ninja \

@@ -568,8 +568,9 @@ def tab_hidden(program, browser):
 
     started = [0.0]
     tenths, passed = stopwatch_runs(program, 8, away, started)
-    print(f"  tab hidden for 6 s: {seen['frames']} frames while hidden, {seen['on_return']} "
-          f"tenths on show as it came back; {passed:.0f} ms passed, {tenths} tenths shown")
+    on_return = "no frame yet" if seen["on_return"] < 0 else f"{seen['on_return']} tenths"
+    print(f"  tab hidden for 6 s: {seen['frames']} frames while hidden, {on_return} on show as it "
+          f"came back; {passed:.0f} ms passed, {tenths} tenths shown")
     # A hidden tab gets no frames at all: it was in the background.
     check(seen["frames"] == 0, f"{seen['frames']} frames while the tab was hidden")
     check(abs(tenths * 100 - passed) <= 250, f"{passed:.0f} ms passed, {tenths} tenths shown")
