@@ -121,7 +121,7 @@ if os.path.exists(web_path):
     if "total" in web:
         t, w = web["total"], web.get("kalimbara.wasm", {})
         gz = int(t["gzip"]) / 1e6
-        row("Web version, bytes fetched (page, script, WebAssembly)",
+        row("Web version, bytes a browser fetches (page, script, WebAssembly, icon)",
             f"{int(t['bytes']) / 1e6:.2f} MB, gzip {gz:.2f} MB "
             f"(.wasm {int(w.get('bytes', 0)) / 1e6:.2f} MB, gzip {int(w.get('gzip', 0)) / 1e6:.2f} MB)",
             "<= 5 MB compressed", verdict(gz <= 5))

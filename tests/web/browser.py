@@ -25,6 +25,7 @@ import time
 MODE, SITE, LINUX = sys.argv[1:4]
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 W, H = 1004, 542
+CONVERT = "/usr/bin/convert"  # Debian's ImageMagick
 
 # Places in the window's client area, as the Linux end-to-end tests have them.
 GROUP = (16, 398)
@@ -84,14 +85,14 @@ class Image:
         return (self.width, self.height, self.data) == (other.width, other.height, other.data)
 
     def save(self, path):
-        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-",
+        subprocess.run([CONVERT, "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-",
                         path], input=self.data, check=True)
 
 
 def read_picture(path):
-    size = subprocess.run(["convert", path + "[0]", "-format", "%w %h", "info:"],
+    size = subprocess.run([CONVERT, path + "[0]", "-format", "%w %h", "info:"],
                           capture_output=True, text=True, check=True).stdout.split()
-    data = subprocess.run(["convert", path + "[0]", "-depth", "8", "rgb:-"],
+    data = subprocess.run([CONVERT, path + "[0]", "-depth", "8", "rgb:-"],
                           capture_output=True, check=True).stdout
     return Image(int(size[0]), int(size[1]), data)
 
@@ -100,7 +101,7 @@ def grab_screen(rect):
     """The X screen in rect, as the user sees it."""
     x, y, w, h = rect
     xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
-    data = subprocess.run(["convert", "xwd:-", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+    data = subprocess.run([CONVERT, "xwd:-", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
                            "-depth", "8", "rgb:-"], input=xwd, capture_output=True,
                           check=True).stdout
     return Image(w, h, data)
