@@ -53,13 +53,21 @@ kalimbara_web_qt() {
         -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
         -DFEATURE_xml=OFF -DFEATURE_testlib=OFF \
         -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
-        -DFEATURE_sessionmanager=OFF
+        -DFEATURE_sessionmanager=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF \
+        -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF \
+        -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF \
+        -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF
 }
 
 # The program against that Qt, into $KALIMBARA_WEB_BUILD/site.
 kalimbara_web_build() {
     kalimbara_install "${kalimbara_web_packages[@]}"
     kalimbara_web_qt
+    # A build made against another Qt would go on using that one.
+    if [ -f "$KALIMBARA_WEB_BUILD/CMakeCache.txt" ] \
+        && ! grep -q "$KALIMBARA_QT_PREFIX/" "$KALIMBARA_WEB_BUILD/CMakeCache.txt"; then
+        rm -rf "$KALIMBARA_WEB_BUILD"
+    fi
     cmake -S "$KALIMBARA_ROOT" -B "$KALIMBARA_WEB_BUILD" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$KALIMBARA_QT_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF >/dev/null

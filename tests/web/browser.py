@@ -589,8 +589,10 @@ def closing(program):
     check("начать снова" in more, f"the page does not say how to start again: {more!r}")
     check(page.evaluate("getComputedStyle(document.getElementById('screen')).display") == "none",
           "the program's window is still on the page")
-    shot = program.grab()
-    check(red_in(shot, (0, 0, W, H)) == 0, "the ended page still shows the window")
+    # Once the browser has painted the page again, no part of the window is left on it.
+    shot = program.settle()
+    check(red_in(shot, (0, 0, W, H)) == 0 and tenths_shown(shot) < 0,
+          "the ended page still shows the window")
     # The way to start again that the page gives starts the program afresh.
     page.evaluate("document.querySelector('#more a').click()")
     time.sleep(0.2)
