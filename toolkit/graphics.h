@@ -84,7 +84,8 @@ class TPicture
 {
 public:
     // Starts decoding a picture of the program's resources on a worker thread, so that a window's
-    // pictures decode while its controls are built. The picture is there once Resolve() returns.
+    // pictures decode while its controls are built (where Qt has no threads, it decodes at once).
+    // The picture is there once Resolve() returns.
     // On screens of high pixel density it is read from its twice-as-large twin where the program
     // carries one ("task1@2x.jpg" beside "task1.jpg").
     void LoadFromResourceAsync(const QString &path);
