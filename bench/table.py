@@ -121,6 +121,28 @@ if kb is not None:
 for key, n in failed.items():
     row(f"Start-up runs without a frame: {key[0]} {key[1]}", str(n))
 
+# The web version in Chromium (scripts/web.sh --bench), beside the Linux figures above.
+web_path = os.path.join(out, "web.txt")
+if os.path.exists(web_path):
+    web = {}
+    for line in open(web_path):
+        f = fields(line)
+        web[f.get("file", "first_frame" if "first_frame_ms" in f else "total")] = f
+    if "total" in web:
+        t, w = web["total"], web.get("kalimbara.wasm", {})
+        gz = int(t["gzip"]) / 1e6
+        row("Web version, bytes a browser fetches (page, script, WebAssembly, icon)",
+            f"{int(t['bytes']) / 1e6:.2f} MB, gzip {gz:.2f} MB "
+            f"(.wasm {int(w.get('bytes', 0)) / 1e6:.2f} MB, gzip {int(w.get('gzip', 0)) / 1e6:.2f} MB)",
+            "<= 5 MB compressed", verdict(gz <= 5))
+    if "first_frame" in web:
+        ms = float(web["first_frame"]["first_frame_ms"])
+        row(f"Web version, page opened to first frame, Chromium on SwiftShader "
+            f"(median of {web['first_frame']['rounds']}, no cache)",
+            f"{ms:.0f} ms", "<= 1.5 s", verdict(ms <= 1500))
+    if not web:
+        row("Web version", "no figures")
+
 # Google Benchmark: medians of the repetitions.
 bench = {}
 try:

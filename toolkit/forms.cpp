@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WASM
+#include <emscripten.h>
+#endif
+
 TApplication *Application = nullptr;
 
 TForm::TForm() : QWidget(nullptr), TControl(this)
@@ -61,6 +65,11 @@ void TForm::applyWindowFlags()
     }
     if (formStyle_ == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
+#ifdef Q_OS_WASM
+    // In a web page the browser's tab carries the caption, and the page gives the window an area
+    // of its own size: a frame drawn inside it would not fit.
+    flags |= Qt::FramelessWindowHint;
+#endif
     setWindowFlags(flags);
 }
 
@@ -277,6 +286,13 @@ void TApplication::ProcessMessages()
 void TApplication::Terminate()
 {
     QCoreApplication::exit(0);
+#ifdef Q_OS_WASM
+    // In a web page the message loop never returns to main, so the program ends here: the runtime
+    // stops and the page is told (its onExit) instead of keeping a window that no longer answers.
+    // The exit unwinds the stack it is called on; called from a task of its own, nothing is left
+    // to unwind into.
+    emscripten_async_call([](void *) { emscripten_force_exit(0); }, nullptr, 0);
+#endif
 }
 
 QString TApplication::TitleFor(const QString &programFile)

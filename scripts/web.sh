@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The web version: Qt's qtbase built for WebAssembly with Debian's Emscripten (into the cache
+# shared with the other cross builds), then the program against it into build-web/site/, a folder
+# of static files any web server can serve.
+#
+#   scripts/web.sh                 build
+#   scripts/web.sh --test          build, then run the browser tests in Chromium
+#   scripts/web.sh --bench FILE    build, then write the size and first-frame figures to FILE
+source "$(dirname "$0")/setup.sh"
+source "$KALIMBARA_ROOT/scripts/qt-from-source.sh"
+
+KALIMBARA_WEB_BUILD=${KALIMBARA_WEB_BUILD:-$KALIMBARA_ROOT/build-web}
+# Emscripten's optimiser needs Debian's acorn, where Debian's own node looks for modules; a node
+# from elsewhere does not look there.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+kalimbara_web_packages=(emscripten node-acorn cmake ninja-build qt6-base-dev qt6-base-dev-tools
+    fonts-liberation2)
+kalimbara_web_test_packages=(chromium xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
+    python3)
+
+# Qt's CMake finds Emscripten through an emsdk layout: $EMSDK/.emscripten names the Emscripten root
+# below it, which must hold an `emcc`. Debian keeps Emscripten's files in its share folder and its
+# commands on the PATH, so the layout is a folder of links in the cache; the system stays as it is.
+kalimbara_emsdk() {
+    local share=/usr/share/emscripten
+    EMSDK="$KALIMBARA_CACHE/emsdk-$(tr -d '"' <"$share/emscripten-version.txt")"
+    if [ ! -x "$EMSDK/emscripten/emcc" ]; then
+        rm -rf "$EMSDK"
+        mkdir -p "$EMSDK/emscripten"
+        local entry
+        for entry in "$share"/* "$share"/.emscripten; do
+            ln -s "$entry" "$EMSDK/emscripten/"
+        done
+        for entry in emcc em++ emar emranlib; do
+            ln -sf "/usr/bin/$entry" "$EMSDK/emscripten/$entry"
+        done
+        echo "EMSCRIPTEN_ROOT = 'emscripten'" >"$EMSDK/.emscripten"
+    fi
+    export EMSDK
+}
+
+kalimbara_web_qt() {
+    kalimbara_emsdk
+    # Static and without threads, so any static server will do (threads would need cross-origin
+    # isolation headers); only the modules and parts of them the program uses.
+    kalimbara_qt_build wasm \
+        -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+        -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten -DBUILD_SHARED_LIBS=OFF \
+        -DQT_HOST_PATH_CMAKE_DIR="$(dirname "$(dirname /usr/lib/*/cmake/Qt6HostInfo/Qt6HostInfoConfig.cmake)")" \
+        -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON \
+        -DFEATURE_thread=OFF -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF \
+        -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
+        -DFEATURE_xml=OFF -DFEATURE_testlib=OFF \
+        -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
+        -DFEATURE_sessionmanager=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF \
+        -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF \
+        -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF \
+        -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF
+}
+
+# The program against that Qt, into $KALIMBARA_WEB_BUILD/site.
+kalimbara_web_build() {
+    kalimbara_install "${kalimbara_web_packages[@]}"
+    kalimbara_web_qt
+    # A build made against another Qt would go on using that one.
+    if [ -f "$KALIMBARA_WEB_BUILD/CMakeCache.txt" ] \
+        && ! grep -q "$KALIMBARA_QT_PREFIX/" "$KALIMBARA_WEB_BUILD/CMakeCache.txt"; then
+        rm -rf "$KALIMBARA_WEB_BUILD"
+    fi
+    cmake -S "$KALIMBARA_ROOT" -B "$KALIMBARA_WEB_BUILD" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$KALIMBARA_QT_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$KALIMBARA_WEB_BUILD"
+    echo "Web version: $KALIMBARA_WEB_BUILD/site/kalimbara.html"
+}
+
+case "${1:-}" in
+"")
+    kalimbara_web_build
+    ;;
+--qt-only)
+    kalimbara_install "${kalimbara_web_packages[@]}"
+    kalimbara_web_qt
+    ;;
+--test | --bench)
+    kalimbara_web_build
+    kalimbara_install "${kalimbara_web_test_packages[@]}" "${kalimbara_packages[@]}" \
+        "${kalimbara_test_packages[@]}"
+    # The Linux program, whose window the page must show as it is.
+    [ "$1" = --bench ] || kalimbara_build >/dev/null
+    "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" python3 "$KALIMBARA_ROOT/tests/web/browser.py" \
+        "$1" "$KALIMBARA_WEB_BUILD/site" "$KALIMBARA_BUILD/app/kalimbara" "${@:2}"
+    ;;
+*)
+    echo "usage: $0 [--test | --bench RESULTS_FILE]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,689 @@
+#!/usr/bin/env python3
+"""The web version in Debian's Chromium, served from 127.0.0.1 by a plain static server.
+
+    browser.py --test  SITE LINUX_PROGRAM
+    browser.py --bench SITE LINUX_PROGRAM RESULTS_FILE
+
+Runs in an X server with a window manager (tests/e2e/run-under-xvfb.sh). Chromium is headful,
+with WebGL on SwiftShader, and is driven through the DevTools protocol over a pipe; clicks are
+real X input from xdotool, and what the page shows is read from the X screen, as for the Linux
+program, whose window the page must show as it is.
+"""
+
+import functools
+import gzip
+import http.server
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+MODE, SITE, LINUX = sys.argv[1:4]
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+W, H = 1004, 542
+CONVERT = "/usr/bin/convert"  # Debian's ImageMagick
+
+# Places in the window's client area, as the Linux end-to-end tests have them.
+GROUP = (16, 398)
+BUTTON_LEFT = [0, 292, 332, 370, 408]
+INDICATOR_TOP, INDICATOR_SIZE = 13, (27, 5)
+HEADING = (624, 10, 114, 27)
+MESSAGE = (GROUP[0] + 288, GROUP[1] + 58, 150, 27)
+COUNTERS = (760, 30, 231, 217)
+ERRORS = (760, 174, 231, 73)
+TASK_AREA = (0, 0, 756, 398)
+AGAIN = (GROUP[0] + 606, GROUP[1] + 55, 118, 25)
+NEXT_BUTTON = (GROUP[0] + 606 + 59, GROUP[1] + 20 + 13)
+AGAIN_BUTTON = (GROUP[0] + 606 + 59, GROUP[1] + 55 + 12)
+CLOSE_BUTTON = (GROUP[0] + 606 + 59, GROUP[1] + 95 + 12)
+BOX = (760, 398)
+START = (BOX[0] + 8 + 32, BOX[1] + 94 + 12)
+PAUSE = (BOX[0] + 83 + 32, BOX[1] + 94 + 12)
+RESET = (BOX[0] + 158 + 32, BOX[1] + 94 + 12)
+OWL = (912, 256, 67, 78)
+DIGITS = (BOX[0] + 16, BOX[1] + 42, 195, 40)
+ANSWER_BUTTONS = (GROUP[0] + 292, GROUP[1] + 18, 150, 32)
+LIME, RED, BLACK, WHITE, SILVER = (0, 255, 0), (255, 0, 0), (0, 0, 0), (255, 255, 255), (192, 192, 192)
+RIGHT = [0, 1, 2, 2, 1, 3, 3]
+FRAME = [0, 208, 205, 257, 249, 253, 247]
+
+
+def answer_button(option):
+    return (GROUP[0] + BUTTON_LEFT[option] + 14, GROUP[1] + 20 + 14)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# ---- Pictures: raw RGB read through ImageMagick -------------------------------------------------
+
+class Image:
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def crop(self, rect):
+        x, y, w, h = rect
+        rows = [self.data[((y + r) * self.width + x) * 3:((y + r) * self.width + x + w) * 3]
+                for r in range(h)]
+        return Image(w, h, b"".join(rows))
+
+    def __eq__(self, other):
+        return (self.width, self.height, self.data) == (other.width, other.height, other.data)
+
+    def save(self, path):
+        subprocess.run([CONVERT, "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-",
+                        path], input=self.data, check=True)
+
+
+def read_picture(path):
+    size = subprocess.run([CONVERT, path + "[0]", "-format", "%w %h", "info:"],
+                          capture_output=True, text=True, check=True).stdout.split()
+    data = subprocess.run([CONVERT, path + "[0]", "-depth", "8", "rgb:-"],
+                          capture_output=True, check=True).stdout
+    return Image(int(size[0]), int(size[1]), data)
+
+
+def grab_screen(rect):
+    """The X screen in rect, as the user sees it."""
+    x, y, w, h = rect
+    xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+    data = subprocess.run([CONVERT, "xwd:-", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                           "-depth", "8", "rgb:-"], input=xwd, capture_output=True,
+                          check=True).stdout
+    return Image(w, h, data)
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True,
+                          check=True, timeout=30).stdout.strip()
+
+
+# ---- The DevTools protocol over a pipe ----------------------------------------------------------
+
+class Chromium:
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="kalimbara-chromium-")
+        # The protocol runs over file descriptors 3 (commands) and 4 (answers and events).
+        commands_r, self.commands = os.pipe()
+        self.answers, answers_w = os.pipe()
+        flags = ["--user-data-dir=" + self.profile, "--no-first-run", "--no-default-browser-check",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                 "--ignore-gpu-blocklist", "--remote-debugging-pipe", "--kiosk",
+                 "--window-position=0,0", "--password-store=basic"]
+        if os.geteuid() == 0:
+            flags += ["--no-sandbox", "--test-type"]
+
+        def descriptors():
+            os.dup2(commands_r, 3)
+            os.dup2(answers_w, 4)
+
+        high_r, high_w = os.dup(commands_r), os.dup(answers_w)
+        commands_r, answers_w = high_r, high_w
+        self.process = subprocess.Popen(["chromium", *flags, "about:blank"], pass_fds=(3, 4),
+                                        preexec_fn=descriptors, stdout=subprocess.DEVNULL,
+                                        stderr=open(os.path.join(self.profile, "stderr"), "w"))
+        os.close(commands_r)
+        os.close(answers_w)
+        self.lock = threading.Lock()
+        self.next_id = 0
+        self.waiting = {}
+        self.listeners = []
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        buffer = b""
+        while True:
+            chunk = os.read(self.answers, 1 << 16)
+            if not chunk:
+                break
+            buffer += chunk
+            while b"\0" in buffer:
+                raw, buffer = buffer.split(b"\0", 1)
+                message = json.loads(raw)
+                if "id" in message:
+                    with self.lock:
+                        slot = self.waiting.pop(message["id"], None)
+                    if slot:
+                        slot[1].append(message)
+                        slot[0].set()
+                else:
+                    for listener in list(self.listeners):
+                        listener(message)
+
+    def send(self, method, params=None, session=None, timeout=30):
+        with self.lock:
+            self.next_id += 1
+            ident = self.next_id
+            slot = (threading.Event(), [])
+            self.waiting[ident] = slot
+        message = {"id": ident, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        os.write(self.commands, json.dumps(message).encode() + b"\0")
+        if not slot[0].wait(timeout):
+            raise Failure(f"no answer to {method} in {timeout} s")
+        answer = slot[1][0]
+        if "error" in answer:
+            raise Failure(f"{method}: {answer['error']}")
+        return answer.get("result", {})
+
+    def close(self):
+        try:
+            self.send("Browser.close", timeout=5)
+        except Failure:
+            pass
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        subprocess.run(["rm", "-rf", self.profile])
+
+
+# Recorded in the page before any of its own scripts: the time of the first drawing call on a
+# WebGL context (the program's first frame), and the frames the page is given while it is hidden.
+PAGE_HOOK = """
+(() => {
+  const record = window.__kalimbara = { firstDraw: null, frames: 0 };
+  for (const kind of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!kind) continue;
+    for (const name of ["drawArrays", "drawElements"]) {
+      const original = kind.prototype[name];
+      kind.prototype[name] = function (...args) {
+        if (record.firstDraw === null) record.firstDraw = performance.now();
+        return original.apply(this, args);
+      };
+    }
+  }
+  const count = () => { record.frames++; requestAnimationFrame(count); };
+  requestAnimationFrame(count);
+})();
+"""
+
+
+class Page:
+    """One tab of the browser, with what its console said."""
+
+    def __init__(self, browser, target=None):
+        self.browser = browser
+        if target is None:
+            target = next(t["targetId"] for t in browser.send("Target.getTargets")["targetInfos"]
+                          if t["type"] == "page")
+        self.target = target
+        self.session = browser.send("Target.attachToTarget",
+                                    {"targetId": target, "flatten": True})["sessionId"]
+        self.problems = []
+        browser.listeners.append(self.listen)
+        for domain in ("Runtime.enable", "Log.enable", "Page.enable"):
+            self.send(domain)
+        self.send("Page.addScriptToEvaluateOnNewDocument", {"source": PAGE_HOOK})
+
+    def send(self, method, params=None, timeout=30):
+        return self.browser.send(method, params, self.session, timeout)
+
+    def listen(self, message):
+        if message.get("sessionId") != self.session:
+            return
+        method, params = message.get("method"), message.get("params", {})
+        if method == "Runtime.consoleAPICalled" and params["type"] in ("error", "warning", "assert"):
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
+            self.problems.append(f"console.{params['type']}: {text}")
+        elif method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            self.problems.append("exception: " + details.get("exception", {}).get(
+                "description", details.get("text", "")))
+        elif method == "Log.entryAdded" and params["entry"]["level"] in ("error", "warning"):
+            entry = params["entry"]
+            self.problems.append(f"{entry['source']} {entry['level']}: {entry['text']} "
+                                 f"{entry.get('url', '')}")
+
+    def evaluate(self, expression):
+        result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": True})
+        if "exceptionDetails" in result:
+            raise Failure(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def open(self, url):
+        self.send("Page.navigate", {"url": url})
+
+    def activate(self):
+        self.browser.send("Target.activateTarget", {"targetId": self.target})
+
+
+def wait_for(what, probe, timeout=20, interval=0.05):
+    end = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+# ---- The program in the page --------------------------------------------------------------------
+
+class WebProgram:
+    def __init__(self, page, url):
+        self.page = page
+        page.open(url)
+        self.first_draw = wait_for("the first frame",
+                                   lambda: page.evaluate("window.__kalimbara.firstDraw"))
+        geometry = page.evaluate("""(() => {
+            const r = document.getElementById('screen').getBoundingClientRect();
+            return { left: r.left, top: r.top, width: r.width, height: r.height,
+                     screenX: window.screenX, screenY: window.screenY,
+                     chromeX: window.outerWidth - window.innerWidth,
+                     chromeY: window.outerHeight - window.innerHeight,
+                     innerWidth: window.innerWidth, innerHeight: window.innerHeight,
+                     ratio: window.devicePixelRatio };
+        })()""")
+        self.geometry = geometry
+        check(geometry["ratio"] == 1, f"device pixel ratio {geometry['ratio']}")
+        origin_x = geometry["screenX"] + geometry["chromeX"] // 2
+        origin_y = geometry["screenY"] + geometry["chromeY"]
+        self.viewport = (origin_x, origin_y, geometry["innerWidth"], geometry["innerHeight"])
+        self.client = (origin_x + round(geometry["left"]), origin_y + round(geometry["top"]), W, H)
+        self.settle()
+
+    def grab(self):
+        return grab_screen(self.client)
+
+    def settle(self, timeout=10):
+        """Waits until the window no longer changes, so that a grab shows what the last input did."""
+        last = self.grab()
+        steady = 0
+        end = time.monotonic() + timeout
+        while steady < 2:
+            if time.monotonic() > end:
+                raise Failure("the window does not settle")
+            time.sleep(0.05)
+            now = self.grab()
+            steady = steady + 1 if now == last else 0
+            last = now
+        return last
+
+    def press(self, point):
+        """A real click at a point of the window; returns once the X server has it."""
+        xdotool("mousemove", "--sync", self.client[0] + point[0], self.client[1] + point[1])
+        xdotool("click", "1")
+
+    def click(self, point):
+        self.press(point)
+        return self.settle()
+
+
+class LinuxProgram:
+    """The Linux program's window on the same X server, as the page must show it."""
+
+    @staticmethod
+    def grab():
+        process = subprocess.Popen([LINUX], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
+        try:
+            window = xdotool("search", "--sync", "--onlyvisible", "--pid", process.pid,
+                             "--name", "^КАЛИМБАРА$").split("\n")[0]
+            last, steady = None, 0
+            end = time.monotonic() + 20
+            while steady < 4:
+                check(time.monotonic() < end, "the Linux window does not settle")
+                info = subprocess.run(["xwininfo", "-id", window], capture_output=True,
+                                      text=True).stdout
+                values = dict(line.strip().split(":", 1) for line in info.splitlines()
+                              if ":" in line)
+                rect = (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                        int(values["Width"]), int(values["Height"]))
+                shot = grab_screen(rect)
+                steady = steady + 1 if (rect, shot) == last else 0
+                last = (rect, shot)
+                time.sleep(0.1)
+            return last[1]
+        finally:
+            process.terminate()
+            process.wait()
+
+
+# ---- Reading the window -------------------------------------------------------------------------
+
+GLYPHS = []
+
+
+def tenths_shown(shot):
+    """The six digits of the stopwatch as tenths of a second, or -1 if a cell shows no glyph."""
+    if not GLYPHS:
+        GLYPHS.extend(read_picture(os.path.join(ROOT, f"assets/digits/digit{n}.gif"))
+                      for n in range(10))
+    total = 0
+    for left, worth in ((16, 36000), (55, 6000), (81, 600), (120, 100), (146, 10), (185, 1)):
+        cell = shot.crop((BOX[0] + left, BOX[1] + 42, 26, 40))
+        digit = next((n for n, glyph in enumerate(GLYPHS) if glyph == cell), None)
+        if digit is None:
+            return -1
+        total += digit * worth
+    return total
+
+
+def indicator_shows(shot, left, colour=LIME):
+    """The indicator shows above the button at left in colour and nowhere else (left 0: none)."""
+    for option in range(1, 5):
+        here = BUTTON_LEFT[option] == left
+        x0, y0 = GROUP[0] + BUTTON_LEFT[option], GROUP[1] + INDICATOR_TOP
+        for y in range(y0, y0 + INDICATOR_SIZE[1]):
+            for x in range(x0, x0 + INDICATOR_SIZE[0]):
+                edge = x in (x0, x0 + INDICATOR_SIZE[0] - 1) or y in (y0, y0 + INDICATOR_SIZE[1] - 1)
+                wanted = (BLACK if edge else colour) if here else WHITE
+                found = shot.pixel(x, y)
+                if found != wanted:
+                    return f"indicator at {BUTTON_LEFT[option]}: ({x}, {y}) is {found}, not {wanted}"
+    return ""
+
+
+def frame_problem(shot, height):
+    """The silver frame around the task picture ends on its bottom line, y 40 + height - 1."""
+    bottom = 40 + height - 1
+    for x in (16, 300, 755):
+        if shot.pixel(x, bottom) != SILVER:
+            return f"({x}, {bottom}) is not silver"
+    if shot.pixel(300, bottom - 1) != WHITE or shot.pixel(300, bottom + 1) != WHITE:
+        return f"no white on either side of the bottom line {bottom}"
+    return ""
+
+
+def red_in(shot, rect):
+    x0, y0, w, h = rect
+    red = 0
+    for y in range(y0, y0 + h):
+        for x in range(x0, x0 + w):
+            r, g, b = shot.pixel(x, y)
+            red += r > 200 and g < 80 and b < 80
+    return red
+
+
+def no_problem(where, problem):
+    check(not problem, f"{where}: {problem}")
+
+
+def differences(a, b):
+    """Pixels that differ, and the largest difference in one channel."""
+    count, largest = 0, 0
+    for i in range(0, len(a.data), 3):
+        pa, pb = a.data[i:i + 3], b.data[i:i + 3]
+        if pa != pb:
+            count += 1
+            largest = max(largest, *(abs(p - q) for p, q in zip(pa, pb)))
+    return count, largest
+
+
+# ---- The cases ----------------------------------------------------------------------------------
+
+def first_frame(program, linux):
+    page = program.page
+    check(page.evaluate("document.title") == "КАЛИМБАРА", "the page's title")
+    g = program.geometry
+    check((g["width"], g["height"]) == (W, H), f"the window is {g['width']} x {g['height']}")
+    centre_x, centre_y = (g["innerWidth"] - W) / 2, (g["innerHeight"] - H) / 2
+    check(abs(g["left"] - centre_x) <= 1 and abs(g["top"] - centre_y) <= 1,
+          f"the window at {g['left']}, {g['top']} is not centred ({centre_x}, {centre_y})")
+    # The page around the window is white.
+    view = grab_screen(program.viewport)
+    for x, y in ((5, 5), (view.width - 5, view.height - 5), (int(g["left"]) - 3, view.height // 2),
+                 (view.width // 2, int(g["top"]) + H + 3)):
+        check(view.pixel(x, y) == WHITE, f"the page at ({x}, {y}) is {view.pixel(x, y)}, not white")
+
+    shot = program.grab()
+    out = os.environ.get("KALIMBARA_SCREENSHOT_DIR")
+    if out:
+        shot.save(os.path.join(out, "web-window.png"))
+        linux.save(os.path.join(out, "linux-window.png"))
+    count, largest = differences(shot, linux)
+    print(f"  first frame against the Linux window: {count} of {W * H} pixels differ, "
+          f"largest difference {largest}")
+    # The texts in the carried faces, the task picture, the counters, the owl and the digits are
+    # the Linux window's to the pixel.
+    for name, rect in (("title, heading and task", TASK_AREA), ("counters", COUNTERS),
+                       ("owl", OWL), ("digits", DIGITS), ("answer buttons", ANSWER_BUTTONS),
+                       ("group captions", (16, 398, 740, 12)), ("stopwatch caption", (760, 398, 231, 12))):
+        check(shot.crop(rect) == linux.crop(rect), f"the {name} differ from the Linux window")
+    # Elsewhere the style's rounded button corners may be blended a level apart.
+    check(largest <= 2 and count <= 100,
+          f"{count} pixels differ from the Linux window, by up to {largest}")
+    check(tenths_shown(shot) == 0, "the stopwatch does not show 0.00.00.0")
+
+
+def whole_pass(program):
+    start = program.grab()
+    no_problem("at start", indicator_shows(start, 0))
+    no_problem("at start", frame_problem(start, FRAME[1]))
+    check(red_in(start, MESSAGE) == 0, "a message at start")
+    headings = [start.crop(HEADING)]
+
+    # "далее" before any answer: "не выполнено " in red, and nothing else changes.
+    shot = program.click(NEXT_BUTTON)
+    check(red_in(shot, MESSAGE) > 40, "далее before an answer shows no message")
+    check(shot.crop(HEADING) == headings[0], "далее before an answer moved on")
+    check(shot.crop(COUNTERS) == start.crop(COUNTERS), "далее before an answer changed a counter")
+    no_problem("далее before an answer", indicator_shows(shot, 0))
+
+    one_error = None
+    for task in range(1, 7):
+        where = f"task {task}"
+        if task > 1:
+            shot = program.click(NEXT_BUTTON)
+            no_problem(where, indicator_shows(shot, 0))
+            no_problem(where, frame_problem(shot, FRAME[task]))
+            heading = shot.crop(HEADING)
+            check(heading not in headings, f"{where}: the heading is one shown before")
+            headings.append(heading)
+        if task == 3:
+            counters = shot.crop(COUNTERS)
+            shot = program.click(answer_button(3))
+            no_problem(where, indicator_shows(shot, BUTTON_LEFT[3], RED))
+            check(red_in(shot, MESSAGE) > 40, f"{where}: no message for the wrong answer")
+            check(shot.crop(COUNTERS) != counters, f"{where}: the error is not counted")
+            one_error = shot.crop(ERRORS)
+            # "далее" refuses while the answer is wrong, and the red indicator stays.
+            shot = program.click(NEXT_BUTTON)
+            check(shot.crop(HEADING) == headings[-1], f"{where}: далее moved on after a wrong answer")
+            no_problem(where, indicator_shows(shot, BUTTON_LEFT[3], RED))
+        before = shot
+        shot = program.click(answer_button(RIGHT[task]))
+        no_problem(where, indicator_shows(shot, BUTTON_LEFT[RIGHT[task]]))
+        check(red_in(shot, MESSAGE) == 0, f"{where}: the message is not cleared")
+        check(shot.crop(COUNTERS) != before.crop(COUNTERS), f"{where}: the right answer is not counted")
+        check((shot.crop(AGAIN) != before.crop(AGAIN)) == (task == 6),
+              f"{where}: повторить is {'not ' if task == 6 else ''}enabled")
+
+    shot = program.click(NEXT_BUTTON)
+    check(shot.crop(HEADING) == headings[-1], "finished: далее moved on")
+    no_problem("finished", indicator_shows(shot, BUTTON_LEFT[RIGHT[6]]))
+
+    # "повторить" brings task 1 back as the program opened, with the score at zero.
+    shot = program.click(AGAIN_BUTTON)
+    no_problem("after повторить", indicator_shows(shot, 0))
+    no_problem("after повторить", frame_problem(shot, FRAME[1]))
+    check(shot.crop(HEADING) == headings[0], "after повторить: not task 1")
+    check(shot.crop(TASK_AREA) == start.crop(TASK_AREA), "after повторить: the task area")
+    check(shot.crop(COUNTERS) == start.crop(COUNTERS), "after повторить: the counters")
+    shot = program.click(answer_button(2))
+    no_problem("after повторить", indicator_shows(shot, BUTTON_LEFT[2], RED))
+    check(shot.crop(ERRORS) == one_error, "after повторить: errors do not start again from one")
+
+
+def stopwatch_runs(program, seconds, during=None, started_at=None):
+    """Starts the stopwatch, lets it run, pauses it; the tenths shown and the milliseconds passed."""
+    check(tenths_shown(program.click(RESET)) == 0, "сброс does not show 0.00.00.0")
+    program.press(START)
+    started = time.monotonic()
+    if started_at is not None:
+        started_at[0] = started
+    if during:
+        during()
+    time.sleep(max(0.0, started + seconds - time.monotonic()))
+    program.press(PAUSE)
+    passed = (time.monotonic() - started) * 1000
+    tenths = tenths_shown(program.settle())
+    check(tenths >= 0, "a stopwatch digit shows no glyph")
+    return tenths, passed
+
+
+def stopwatch_against_clock(program):
+    tenths, passed = stopwatch_runs(program, 3.2)
+    print(f"  stopwatch: {passed:.0f} ms passed, {tenths} tenths shown")
+    check(abs(tenths * 100 - passed) <= 250, f"{passed:.0f} ms passed, {tenths} tenths shown")
+
+
+def tab_hidden(program, browser):
+    page = program.page
+    seen = {}
+
+    def away():
+        time.sleep(0.5)
+        other = browser.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+        browser.send("Target.activateTarget", {"targetId": other})
+        wait_for("the tab to be hidden",
+                 lambda: page.evaluate("document.visibilityState") == "hidden", timeout=5)
+        frames = page.evaluate("window.__kalimbara.frames")
+        time.sleep(6)
+        seen["frames"] = page.evaluate("window.__kalimbara.frames") - frames
+        page.activate()
+        browser.send("Target.closeTarget", {"targetId": other})
+        wait_for("the tab to be shown",
+                 lambda: page.evaluate("document.visibilityState") == "visible", timeout=5)
+        # What the tab shows as it comes back: its last frame from before it was hidden.
+        seen["on_return"] = tenths_shown(program.grab())
+
+    started = [0.0]
+    tenths, passed = stopwatch_runs(program, 8, away, started)
+    on_return = "no frame yet" if seen["on_return"] < 0 else f"{seen['on_return']} tenths"
+    print(f"  tab hidden for 6 s: {seen['frames']} frames while hidden, {on_return} on show as it "
+          f"came back; {passed:.0f} ms passed, {tenths} tenths shown")
+    # A hidden tab gets no frames at all: it was in the background.
+    check(seen["frames"] == 0, f"{seen['frames']} frames while the tab was hidden")
+    check(abs(tenths * 100 - passed) <= 250, f"{passed:.0f} ms passed, {tenths} tenths shown")
+
+
+def closing(program):
+    page = program.page
+    program.press(CLOSE_BUTTON)
+    wait_for("the page to say the program has ended",
+             lambda: page.evaluate("document.getElementById('window').classList.contains('ended')"),
+             timeout=5)
+    status = page.evaluate("document.getElementById('status').textContent")
+    more = page.evaluate("document.getElementById('more').textContent")
+    check(status == "Программа завершена.", f"the page says {status!r}")
+    check("начать снова" in more, f"the page does not say how to start again: {more!r}")
+    check(page.evaluate("getComputedStyle(document.getElementById('screen')).display") == "none",
+          "the program's window is still on the page")
+    # Once the browser has painted the page again, no part of the window is left on it.
+    shot = program.settle()
+    check(red_in(shot, (0, 0, W, H)) == 0 and tenths_shown(shot) < 0,
+          "the ended page still shows the window")
+    # The way to start again that the page gives starts the program afresh.
+    page.evaluate("document.querySelector('#more a').click()")
+    time.sleep(0.2)
+    wait_for("the program to start again", lambda: page.evaluate(
+        "window.__kalimbara.firstDraw !== null && "
+        "!document.getElementById('window').classList.contains('ended')"))
+    check(tenths_shown(program.settle()) == 0, "started again, the stopwatch is not at 0.00.00.0")
+
+
+# ---- Running --------------------------------------------------------------------------------------
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve():
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=SITE))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}/kalimbara.html"
+
+
+def run_tests():
+    os.environ.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="kalimbara-runtime-"))
+    server, url = serve()
+    started = time.monotonic()
+    linux = LinuxProgram.grab()
+    browser = Chromium()
+    failures = 0
+    try:
+        page = Page(browser)
+
+        def case(name, body, *arguments):
+            nonlocal failures
+            begun = time.monotonic()
+            try:
+                body(*arguments)
+                problems = list(page.problems)
+                page.problems.clear()
+                check(not problems, "the console: " + "; ".join(problems))
+                print(f"PASS {name} ({time.monotonic() - begun:.1f} s)")
+            except Failure as failure:
+                failures += 1
+                print(f"FAIL {name}: {failure}")
+
+        program = WebProgram(page, url)
+        case("first frame matches the Linux window", first_frame, program, linux)
+        case("a whole pass with one wrong answer, далее refused, повторить", whole_pass, program)
+        case("the stopwatch against the wall clock", stopwatch_against_clock, program)
+        case("the stopwatch while the tab is hidden and shown again", tab_hidden, program, browser)
+        case("закрыть ends the program and the page says so", closing, program)
+    finally:
+        browser.close()
+        server.shutdown()
+    print(f"{failures} of 5 cases failed, {time.monotonic() - started:.1f} s")
+    return 1 if failures else 0
+
+
+def run_bench(results, rounds=5):
+    files = sorted(os.listdir(SITE))
+    sizes = {}
+    for name in files:
+        data = open(os.path.join(SITE, name), "rb").read()
+        sizes[name] = (len(data), len(gzip.compress(data, 6)))
+    server, url = serve()
+    browser = Chromium()
+    times = []
+    try:
+        page = Page(browser)
+        # Every round fetches and compiles afresh, as a first visit does.
+        page.send("Network.enable")
+        page.send("Network.setCacheDisabled", {"cacheDisabled": True})
+        for _ in range(rounds):
+            page.open("about:blank")
+            time.sleep(0.3)
+            program = WebProgram(page, url)
+            times.append(program.first_draw)
+    finally:
+        browser.close()
+        server.shutdown()
+    with open(results, "w") as out:
+        for name in files:
+            out.write(f"web file={name} bytes={sizes[name][0]} gzip={sizes[name][1]}\n")
+        out.write(f"web total bytes={sum(s[0] for s in sizes.values())} "
+                  f"gzip={sum(s[1] for s in sizes.values())}\n")
+        out.write(f"web first_frame_ms={statistics.median(times):.0f} rounds={rounds} "
+                  f"all={','.join(f'{t:.0f}' for t in times)}\n")
+    print(open(results).read(), end="")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(run_tests() if MODE == "--test" else run_bench(sys.argv[4]))
