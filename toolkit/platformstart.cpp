@@ -27,6 +27,7 @@ QList<HeldMessage> held;
 QtMessageHandler passOn = nullptr;
 QString programName;
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 bool userChosePlatform(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -37,6 +38,7 @@ bool userChosePlatform(int argc, char **argv)
     }
     return false;
 }
+#endif
 
 // X11 first where Qt would take Wayland while an X server is at hand; Wayland still next, in
 // case that server does not answer.
