@@ -4,10 +4,14 @@
 # right answer to the first task from a real click and close from "закрыть" with exit code 0.
 # Runs inside an X server with a window manager: tests/e2e/run-under-xvfb.sh.
 #
-#   windows-zip-check.sh kalimbara-<version>-windows-x64.zip
+#   windows-zip-check.sh kalimbara-<version>-windows-x64.zip [winprobe.exe]
+#
+# Wine draws the frame of a tool window itself, inside the X window; winprobe.exe, where given,
+# tells where the client area lies in it.
 set -euo pipefail
 
 zip=$(realpath "$1")
+probe=${2:+$(realpath "$2")}
 name=$(basename "$zip" .zip)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-zip.XXXXXX")
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -43,7 +47,21 @@ done
 [ -n "$window" ] || fail "no window within a minute"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "windows zip: window $WIDTH x $HEIGHT at $X,$Y"
-[ "$WIDTH" -eq 1004 ] && [ "$HEIGHT" -eq 542 ] || fail "the client area is $WIDTH x $HEIGHT, not 1004 x 542"
+# Where the client area starts in the X window, and its size.
+dx=0 dy=0 client_width=$WIDTH client_height=$HEIGHT
+if [ -n "$probe" ]; then
+    facts=$(wine "$probe" "КАЛИМБАРА" 2>/dev/null | tr -d '\r') || fail "winprobe found no window"
+    main=$(sed -n 's/^main=//p' <<<"$facts")
+    key=$(grep -m 1 "^window\.[0-9]*\.handle=$main\$" <<<"$facts" | sed 's/\.handle=.*//')
+    [ -n "$main" ] && [ -n "$key" ] || fail "winprobe did not name the main window: $facts"
+    IFS=, read -r outer_left outer_top _ _ <<<"$(sed -n "s/^$key\.window=//p" <<<"$facts")"
+    IFS=, read -r client_left client_top client_width client_height \
+        <<<"$(sed -n "s/^$key\.client=//p" <<<"$facts")"
+    dx=$((client_left - outer_left)) dy=$((client_top - outer_top))
+fi
+echo "windows zip: client area $client_width x $client_height at +$dx,+$dy in it"
+[ "$client_width" -eq 1004 ] && [ "$client_height" -eq 542 ] \
+    || fail "the client area is $client_width x $client_height, not 1004 x 542"
 
 # The colour of one pixel of the window, as "r g b", read from an XWD dump of it.
 pixel() {
@@ -57,14 +75,14 @@ x, y = int(sys.argv[1]), int(sys.argv[2])
 offset = size + 12 * colours + y * line + 4 * x
 value = int.from_bytes(data[offset:offset + 4], "little" if header[7] == 0 else "big")
 print((value >> 16) & 255, (value >> 8) & 255, value & 255)
-' "$1" "$2"
+' "$(($1 + dx))" "$(($2 + dy))"
 }
 
 # The first task's right answer is the button "1"; the indicator above it turns lime.
 answer=(322 432)
 indicator=(321 413)
 close=(681 505)
-xdotool mousemove --window "$window" "${answer[@]}" click 1
+xdotool mousemove --window "$window" "$((answer[0] + dx))" "$((answer[1] + dy))" click 1
 shown=
 for _ in $(seq 100); do
     shown=$(pixel "${indicator[@]}")
@@ -74,7 +92,7 @@ done
 [ "$shown" = "0 255 0" ] || fail "after the click on the answer the indicator shows $shown, not lime"
 echo "windows zip: the right answer to the first task was taken"
 
-xdotool mousemove --window "$window" "${close[@]}" click 1
+xdotool mousemove --window "$window" "$((close[0] + dx))" "$((close[1] + dy))" click 1
 for _ in $(seq 100); do
     kill -0 "$program" 2>/dev/null || break
     sleep 0.1

@@ -73,7 +73,7 @@ echo "Windows zip: $zip"
 
 if [ "$testing" -eq 1 ]; then
     "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" "$KALIMBARA_ROOT/scripts/windows-zip-check.sh" \
-        "$zip" || failed=1
+        "$zip" "$windows_build/winprobe.exe" || failed=1
     # The end-to-end tests of the Windows program, where they are.
     if [ -f "$KALIMBARA_ROOT/scripts/windows-e2e.sh" ]; then
         bash "$KALIMBARA_ROOT/scripts/windows-e2e.sh" "$stage/$name/kalimbara.exe" || failed=1
