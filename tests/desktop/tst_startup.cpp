@@ -1,7 +1,8 @@
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include "threadstates.h"
 
 // How the real program starts where it cannot open its window as usual: no display at all, or a
 // window system that takes no fonts from a program.
@@ -73,25 +74,12 @@ void TestStartup::noDisplay()
     QVERIFY2(said.contains(how), qPrintable(said));
 }
 
-// Whether every thread of a process is asleep, waiting for something to do.
+// Whether every thread of a process is asleep, waiting for something to do: not running, and
+// not ended and waiting to be reaped.
 static bool isIdle(qint64 pid)
 {
-    const QDir threads(QStringLiteral("/proc/%1/task").arg(pid));
-    const QStringList ids = threads.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (ids.isEmpty())
-        return false;
-    for (const QString &id : ids) {
-        QFile stat(threads.filePath(id + QStringLiteral("/stat")));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        // Running, or ended and not yet reaped.
-        if (close < 0 || close + 2 >= line.size() || line.at(close + 2) == 'R' ||
-            line.at(close + 2) == 'Z')
-            return false;
-    }
-    return true;
+    const QByteArray states = ThreadStates(pid);
+    return !states.isEmpty() && !states.contains('R') && !states.contains('Z');
 }
 
 void TestStartup::platformWithoutFonts()

@@ -1,8 +1,9 @@
 #include "programdriver.h"
 
+#include "threadstates.h"
+
 #include "windowsfacts.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -224,21 +225,8 @@ bool ProgramDriver::isIdle() const
 {
     // Every thread of the program asleep, waiting for something to do. A thread that is running
     // or waiting for a processor is still at work on the last input.
-    const QDir threads(QStringLiteral("/proc/%1/task").arg(process_.processId()));
-    const QStringList ids = threads.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (ids.isEmpty())
-        return false;
-    for (const QString &id : ids) {
-        QFile stat(threads.filePath(id + QStringLiteral("/stat")));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue; // the thread has just ended
-        // The state follows the command name, which is in brackets and may hold blanks.
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        if (close < 0 || close + 2 >= line.size() || line.at(close + 2) == 'R')
-            return false;
-    }
-    return true;
+    const QByteArray states = ThreadStates(process_.processId());
+    return !states.isEmpty() && !states.contains('R');
 }
 
 void ProgramDriver::settle() const
