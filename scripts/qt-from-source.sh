@@ -1,13 +1,22 @@
 # Shared by the cross builds (Windows, web): Qt's qtbase built from Debian's own source package
 # into a cache outside the checkout. Source it after setup.sh.
 #
-#   kalimbara_qt_build NAME CONFIGURE_ARGS...
+#   kalimbara_qt_build NAME TOOLCHAIN CONFIGURE_ARGS...
 #
 # builds qtbase with `cmake CONFIGURE_ARGS` and installs it into a folder of the cache named after
-# the Qt version, NAME and a hash of the arguments and of this file, then sets KALIMBARA_QT_PREFIX
-# to it. A folder is trusted only when it holds the stamp written after a whole install; any other
-# folder of that name is a build that was cut short and is made again from scratch. Runs at the
-# same time wait for each other (flock), so a second one finds the first one's install.
+# the Qt version, NAME and a hash of everything that shapes the build: the source's Debian
+# version, every configure argument (the caller's and the ones added here), the version of the
+# host Qt whose moc, rcc and uic run during the build, and TOOLCHAIN, the caller's description of
+# its compiler (its version and the Debian packages it comes from). Edits to comments change
+# nothing; any change to those does, and builds a new folder beside the old ones. Then
+# KALIMBARA_QT_PREFIX names the folder. A folder is trusted only when it holds the stamp written
+# after a whole install; any other folder of that name is a build that was cut short and is made
+# again from scratch. Runs at the same time wait for each other (flock), so a second one finds the
+# first one's install.
+#
+# Another Qt: set the two versions below to a qt6-base that Debian's bookworm sources have
+# (`apt-cache showsrc qt6-base` through the list that kalimbara_qt_source writes), then check the
+# configure flags of scripts/windows.sh and scripts/web.sh against that version's features.
 set -euo pipefail
 
 KALIMBARA_QT_VERSION=6.4.2
@@ -40,11 +49,30 @@ kalimbara_qt_source() {
     exec {lock}>&-
 }
 
+# The Debian versions of some packages, one line each, for a cache key: a package that is missing
+# reads as such.
+kalimbara_package_versions() {
+    local package
+    for package in "$@"; do
+        printf '%s %s\n' "$package" "$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null || echo missing)"
+    done
+}
+
 kalimbara_qt_build() {
-    local name=$1
-    shift
+    local name=$1 toolchain=$2
+    shift 2
+    # Debian's Qt (qt6-base-dev) gives the tools that run during the build: moc, rcc, uic.
+    local host_cmake
+    host_cmake=$(dirname "$(dirname "$(echo /usr/lib/*/cmake/Qt6HostInfo/Qt6HostInfoConfig.cmake)")")
+    local configure=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake"
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF "$@")
     local key
-    key=$(printf '%s\n' "$KALIMBARA_QT_DEBIAN_VERSION" "$@" | sha256sum | cut -c1-12)
+    key=$({
+        echo "$KALIMBARA_QT_DEBIAN_VERSION"
+        printf '%s\n' "${configure[@]}"
+        kalimbara_package_versions qt6-base-dev qt6-base-dev-tools
+        echo "$toolchain"
+    } | sha256sum | cut -c1-12)
     KALIMBARA_QT_PREFIX="$KALIMBARA_CACHE/qt-$KALIMBARA_QT_VERSION-$name-$key"
     mkdir -p "$KALIMBARA_CACHE"
     local lock started=$SECONDS
@@ -58,14 +86,9 @@ kalimbara_qt_build() {
     echo "Qt $KALIMBARA_QT_VERSION for $name: building into $KALIMBARA_QT_PREFIX (a first run takes a while)"
     kalimbara_qt_source
     local build="$KALIMBARA_QT_PREFIX.build"
-    # Debian's Qt (qt6-base-dev) gives the tools that run during the build: moc, rcc, uic.
-    local host_cmake
-    host_cmake=$(dirname "$(dirname "$(echo /usr/lib/*/cmake/Qt6HostInfo/Qt6HostInfoConfig.cmake)")")
     rm -rf "$KALIMBARA_QT_PREFIX" "$build"
     cmake -S "$KALIMBARA_QT_SOURCE" -B "$build" -G Ninja \
-        -DCMAKE_INSTALL_PREFIX="$KALIMBARA_QT_PREFIX" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-        "$@" >"$build.configure.log" 2>&1 \
+        -DCMAKE_INSTALL_PREFIX="$KALIMBARA_QT_PREFIX" "${configure[@]}" >"$build.configure.log" 2>&1 \
         || { tail -n 60 "$build.configure.log"; echo "Qt configure for $name failed: $build.configure.log"; exec {lock}>&-; return 1; }
     cmake --build "$build" --parallel "$(nproc)" >"$build.log" 2>&1 \
         || { grep -m 20 -B 2 -A 8 -E 'error|FAILED' "$build.log" | head -n 80; echo "Qt build for $name failed: $build.log"; exec {lock}>&-; return 1; }
@@ -74,4 +97,13 @@ kalimbara_qt_build() {
     touch "$KALIMBARA_QT_PREFIX/.complete"
     exec {lock}>&-
     echo "Qt $KALIMBARA_QT_VERSION for $name: built in $((SECONDS - started)) s"
+}
+
+# A build folder configured against another Qt would go on using that one: start it afresh.
+kalimbara_drop_build_of_other_qt() {
+    local build=$1
+    if [ -f "$build/CMakeCache.txt" ] && ! grep -q "$KALIMBARA_QT_PREFIX/" "$build/CMakeCache.txt"; then
+        echo "$build was configured against another Qt: building it afresh"
+        rm -rf "$build"
+    fi
 }

@@ -44,10 +44,9 @@ kalimbara_web_qt() {
     kalimbara_emsdk
     # Static and without threads, so any static server will do (threads would need cross-origin
     # isolation headers); only the modules and parts of them the program uses.
-    kalimbara_qt_build wasm \
+    kalimbara_qt_build wasm "$(emcc --version | head -n 1; kalimbara_package_versions emscripten)" \
         -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
         -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten -DBUILD_SHARED_LIBS=OFF \
-        -DQT_HOST_PATH_CMAKE_DIR="$(dirname "$(dirname /usr/lib/*/cmake/Qt6HostInfo/Qt6HostInfoConfig.cmake)")" \
         -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON \
         -DFEATURE_thread=OFF -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF \
         -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
@@ -63,11 +62,7 @@ kalimbara_web_qt() {
 kalimbara_web_build() {
     kalimbara_install "${kalimbara_web_packages[@]}"
     kalimbara_web_qt
-    # A build made against another Qt would go on using that one.
-    if [ -f "$KALIMBARA_WEB_BUILD/CMakeCache.txt" ] \
-        && ! grep -q "$KALIMBARA_QT_PREFIX/" "$KALIMBARA_WEB_BUILD/CMakeCache.txt"; then
-        rm -rf "$KALIMBARA_WEB_BUILD"
-    fi
+    kalimbara_drop_build_of_other_qt "$KALIMBARA_WEB_BUILD"
     cmake -S "$KALIMBARA_ROOT" -B "$KALIMBARA_WEB_BUILD" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$KALIMBARA_QT_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF >/dev/null

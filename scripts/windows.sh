@@ -16,9 +16,9 @@ case "${1:-}" in
 esac
 
 windows_build=${KALIMBARA_WINDOWS_BUILD:-$KALIMBARA_ROOT/build-windows}
-kalimbara_install cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation2 \
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-    mingw-w64-x86-64-dev
+mingw_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    mingw-w64-x86-64-dev)
+kalimbara_install cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation2 "${mingw_packages[@]}"
 [ "$testing" -eq 0 ] || kalimbara_install wine wine64 x11-apps python3 "${kalimbara_test_packages[@]}"
 
 # Qt's install remembers the toolchain file by its path, so it gets a copy of it in the cache
@@ -33,6 +33,7 @@ fi
 # Only what the program and its tests use. Debian's source has no wintab (so no tablet events);
 # the windows platform plugin of this Qt does not build without OpenGL, which it loads at run time.
 kalimbara_qt_build windows \
+    "$(x86_64-w64-mingw32-g++-posix --version | head -n 1; kalimbara_package_versions "${mingw_packages[@]}")" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF \
@@ -42,6 +43,8 @@ kalimbara_qt_build windows \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF \
     -DFEATURE_gif=ON -DFEATURE_jpeg=ON -DFEATURE_ico=ON -DFEATURE_style_windowsvista=ON
+
+kalimbara_drop_build_of_other_qt "$windows_build"
 
 # Kalimbara and its tests, with the warnings of the Linux build, none allowed. ctest starts each
 # test program under Wine through wine-run.sh, which finds the DLLs in Qt's and MinGW's folders.
