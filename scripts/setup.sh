@@ -7,7 +7,7 @@ KALIMBARA_BUILD=${KALIMBARA_BUILD:-$KALIMBARA_ROOT/build}
 
 kalimbara_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxtst-dev
     fonts-liberation2
 )
 kalimbara_test_packages=(
@@ -26,8 +26,11 @@ kalimbara_install() {
     echo "Installing: ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # Another install on the machine (a second checkout's test run) holds dpkg's lock for a while:
+    # wait for it rather than fail.
+    local wait=(-o DPkg::Lock::Timeout=900)
+    "${sudo[@]}" apt-get "${wait[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 kalimbara_build() {
