@@ -1,9 +1,10 @@
 #include "programdriver.h"
 
+#include "fakeinput.h"
 #include "threadstates.h"
-
 #include "windowsfacts.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -19,14 +20,29 @@ ProgramDriver::~ProgramDriver()
     }
 }
 
+QString ProgramDriver::tool(const QString &program, const QStringList &arguments, int *exitCode)
+{
+    QProcess process;
+    process.start(program, arguments);
+    int code = -1;
+    if (!process.waitForStarted(Patience)) {
+        qWarning("%s did not start: %s", qPrintable(program), qPrintable(process.errorString()));
+    } else if (!process.waitForFinished(Patience)) {
+        qWarning("%s %s did not end within %d s", qPrintable(program),
+                 qPrintable(arguments.join(QLatin1Char(' ')).left(200)), Patience / 1000);
+        process.kill();
+        process.waitForFinished();
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        code = process.exitCode();
+    }
+    if (exitCode)
+        *exitCode = code;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
 QString ProgramDriver::xdotool(const QStringList &arguments, int *exitCode)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    tool.waitForFinished(10000);
-    if (exitCode)
-        *exitCode = tool.exitCode();
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    return tool(QStringLiteral("xdotool"), arguments, exitCode);
 }
 
 // The program to start: the one built beside the tests, or a command naming another build of
@@ -46,9 +62,12 @@ bool ProgramDriver::start()
     process_.setArguments(command.mid(1));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
-    if (!process_.waitForStarted(5000))
+    if (!process_.waitForStarted(Patience)) {
+        qWarning("the program did not start: %s", qPrintable(process_.errorString()));
         return false;
-    for (int attempt = 0; attempt < 100 && window_.isEmpty(); ++attempt) {
+    }
+    QDeadlineTimer deadline(Patience);
+    while (window_.isEmpty() && isRunning() && !deadline.hasExpired()) {
         window_ =
             // Both the process and the title: a program may have other windows, as under Wine.
             xdotool({"search", "--all", "--onlyvisible", "--pid",
@@ -59,7 +78,15 @@ bool ProgramDriver::start()
             QThread::msleep(50);
     }
     if (window_.isEmpty()) {
-        qWarning("the program's window never showed");
+        const QString windows = xdotool({"search", "--all", "--onlyvisible", "--name", "."});
+        qWarning("the program's window never showed in %d s; the program %s; windows on show: %s",
+                 Patience / 1000,
+                 isRunning()
+                     ? "is running"
+                     : qPrintable(
+                           QStringLiteral("has ended with exit code %1").arg(process_.exitCode())),
+                 windows.isEmpty() ? "none"
+                                   : qPrintable(windows.split(QLatin1Char('\n')).join(", ")));
         return false;
     }
     if (!findClientMargins()) {
@@ -76,7 +103,8 @@ bool ProgramDriver::start()
     bool still = false;
     bool idle = false;
     bool painted = false;
-    for (int attempt = 0; attempt < 200 && steady < 4; ++attempt) {
+    deadline.setRemainingTime(Patience);
+    while (steady < 4 && !deadline.hasExpired()) {
         const QRect client = clientGeometry();
         framed = frameGeometry() != client;
         active = xdotool({"getactivewindow"}) == window_;
@@ -88,14 +116,14 @@ bool ProgramDriver::start()
         QThread::msleep(50);
     }
     if (steady < 4) {
-        qWarning("the window never stood ready for 200 looks; at the last it was%s framed,%s "
-                 "active,%s in place,%s idle and%s painted",
-                 framed ? "" : " not", active ? "" : " not", still ? "" : " not",
+        qWarning("the window never stood ready in %d s; at the last it was%s framed,%s active,%s "
+                 "in place,%s idle and%s painted",
+                 Patience / 1000, framed ? "" : " not", active ? "" : " not", still ? "" : " not",
                  idle ? "" : " not", painted ? "" : " not");
         return false;
     }
     settle();
-    return true;
+    return !QTest::currentTestFailed();
 }
 
 bool ProgramDriver::isRunning() const
@@ -112,11 +140,8 @@ int ProgramDriver::waitForExit(int milliseconds)
 
 QRect ProgramDriver::clientGeometry() const
 {
-    QProcess info;
-    info.start(QStringLiteral("xwininfo"), {"-id", window_});
-    info.waitForFinished(5000);
     QRect rect;
-    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
+    for (const QString &line : tool(QStringLiteral("xwininfo"), {"-id", window_}).split('\n')) {
         const QString trimmed = line.trimmed();
         const int value = trimmed.section(QLatin1Char(':'), 1).trimmed().toInt();
         if (trimmed.startsWith(QLatin1String("Absolute upper-left X:")))
@@ -157,10 +182,7 @@ bool ProgramDriver::findClientMargins()
 QRect ProgramDriver::frameGeometry() const
 {
     // The frame extents the window manager announces on the client window.
-    QProcess prop;
-    prop.start(QStringLiteral("xprop"), {"-id", window_, "_NET_FRAME_EXTENTS"});
-    prop.waitForFinished(5000);
-    const QString text = QString::fromUtf8(prop.readAllStandardOutput());
+    const QString text = tool(QStringLiteral("xprop"), {"-id", window_, "_NET_FRAME_EXTENTS"});
     const QStringList values = text.section(QLatin1Char('='), 1).split(QLatin1Char(','));
     const QRect client = windowGeometry();
     if (values.size() != 4)
@@ -176,25 +198,32 @@ QString ProgramDriver::activeWindowName() const
 
 void ProgramDriver::click(QPoint client, Then then)
 {
-    // "mousemove --sync" waits for the pointer to move, so it would hang on the spot it is at.
-    const QPoint target = clientGeometry().topLeft() + client;
-    const QString location = xdotool({"getmouselocation", "--shell"});
-    const bool there = location.contains(QStringLiteral("X=%1\n").arg(target.x())) &&
-                       location.contains(QStringLiteral("Y=%1\n").arg(target.y()));
-    if (!there)
-        xdotool({"mousemove", "--sync", QString::number(target.x()), QString::number(target.y())});
-    // Asking where the pointer is after the click waits for the server's answer, and so for the
-    // server to have taken the click and passed it on to the program.
-    xdotool({"click", "1", "getmouselocation"});
+    FakeInput::clickAt(clientGeometry().topLeft() + client);
+    // The server has the click in its input queue once it has answered, and hands it on from
+    // there in order, ahead of the screen grabs that follow.
+    FakeInput::sync();
     if (then == Then::Settle)
         settle();
 }
 
 void ProgramDriver::key(const QString &keys, Then then)
 {
-    xdotool({"windowactivate", "--sync", window_});
+    int activated = -1;
+    xdotool({"windowactivate", "--sync", window_}, &activated);
+    int pressed = -1;
+    // Asking where the pointer is after the keys waits for the server's answer, and so for the
+    // server to have taken the keys.
     xdotool(QStringList{"key", "--clearmodifiers"} + keys.split(QLatin1Char(' ')) +
-            QStringList{"getmouselocation"});
+                QStringList{"getmouselocation"},
+            &pressed);
+    if (activated != 0 || pressed != 0) {
+        QTest::qFail(qPrintable(QStringLiteral("xdotool could not %1 (exit code %2)")
+                                    .arg(activated != 0 ? QStringLiteral("activate the window")
+                                                        : QStringLiteral("press ") + keys)
+                                    .arg(activated != 0 ? activated : pressed)),
+                     __FILE__, __LINE__);
+        return;
+    }
     if (then == Then::Settle)
         settle();
 }
@@ -234,13 +263,14 @@ void ProgramDriver::settle() const
     // Done once the program has slept through three looks in a row at a screen that stayed the
     // same: a program still taking in the input would be awake, and one that painted would
     // change the screen between two looks.
-    constexpr int Looks = 200;
+    const QDeadlineTimer deadline(Patience);
     QImage last = grab();
+    int looks = 0;
     int quiet = 0;
     int awake = 0;
     int changed = 0;
     QRect changes;
-    for (int look = 0; look < Looks && quiet < 3; ++look) {
+    for (; quiet < 3 && !deadline.hasExpired(); ++looks) {
         QThread::msleep(50);
         const bool idle = isIdle();
         QImage now = grab();
@@ -265,7 +295,7 @@ void ProgramDriver::settle() const
             QStringLiteral("the window never settled: in %1 looks 50 ms apart the program was "
                            "awake %2 times and the screen changed %3 times, within (%4, %5) %6 x "
                            "%7 of the client area%8")
-                .arg(Looks)
+                .arg(looks)
                 .arg(awake)
                 .arg(changed)
                 .arg(changes.x())

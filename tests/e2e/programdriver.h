@@ -8,10 +8,15 @@
 #include <QString>
 #include <QStringList>
 
-// The built program, started in the test's X server and driven with real input through xdotool.
+// The built program, started in the test's X server and driven with real input: pointer input
+// through the server's XTest extension, keys and window queries through xdotool.
 class ProgramDriver
 {
 public:
+    // How long any one wait for the program or a tool may take. An idle machine needs a fraction
+    // of it; a loaded one with two cores, or Wine starting a program in a fresh prefix, seconds.
+    static constexpr int Patience = 60000;
+
     ~ProgramDriver();
 
     // Starts the program and waits for its window to be framed, active, painted and in its
@@ -19,7 +24,7 @@ public:
     bool start();
     bool isRunning() const;
     // Waits for the program to end; returns its exit code, or -1 if it is still running.
-    int waitForExit(int milliseconds = 5000);
+    int waitForExit(int milliseconds = Patience);
 
     // The window's client area on the screen.
     QRect clientGeometry() const;
@@ -47,6 +52,11 @@ public:
     // Whether a grab of the client area shows anything the program painted.
     static bool isPainted(const QImage &shot);
 
+    // Runs a tool such as xprop or xwininfo and returns what it printed, trimmed. Its exit code
+    // goes to exitCode; a tool that does not end within Patience is killed, reported and given
+    // the exit code -1.
+    static QString tool(const QString &program, const QStringList &arguments,
+                        int *exitCode = nullptr);
     static QString xdotool(const QStringList &arguments, int *exitCode = nullptr);
 
 private:

@@ -40,7 +40,17 @@ until [ -s "$workdir/display" ]; do
 done
 export DISPLAY=":$(head -n1 "$workdir/display")"
 
-openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+# Openbox as Debian sets it up, but for the binding of a press in a window's client area to focus
+# and raise the window. To see that press first, openbox holds the pointer (a synchronous grab)
+# until it lets the press go on to the window, and on a busy machine Xvfb then gives a release
+# that came while the pointer was held the place the pointer moved to afterwards: the click no
+# longer lands where it was made. The windows under test are active already.
+config=()
+if [ -f /etc/xdg/openbox/rc.xml ]; then
+    sed '/<context name="Client">/,/<\/context>/d' /etc/xdg/openbox/rc.xml >"$workdir/rc.xml"
+    config=(--config-file "$workdir/rc.xml")
+fi
+openbox --sm-disable "${config[@]}" >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!
 
 # A window manager announces itself (_NET_SUPPORTING_WM_CHECK) before it is ready to manage

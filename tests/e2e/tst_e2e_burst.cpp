@@ -1,3 +1,4 @@
+#include "fakeinput.h"
 #include "programdriver.h"
 #include "quizmodel.h"
 #include "windowplaces.h"
@@ -5,6 +6,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -88,15 +90,13 @@ QList<Button> pathTo(const QuizModel &quiz)
     return path;
 }
 
-// Where the n-th slow click on a button goes: never twice in a row on one spot, since the
-// driver's wait for the pointer to arrive there would never end.
+// Where the n-th slow click on a button goes: beside its centre, and never twice in a row on one
+// spot, so that each slow click moves the pointer as a hand does.
 QPoint slowly(Button button, qsizetype n)
 {
     return centreOf(button) + (n % 2 == 0 ? QPoint(3, 1) : QPoint(-3, -1));
 }
 
-// The parts of the window that show the quiz's state. The buttons are left out: which of them
-// has the focus or the pointer is not part of it.
 // The parts of the window that show the quiz's state. The buttons are left out: which of them
 // has the focus or the pointer is not part of it.
 struct Area
@@ -175,30 +175,16 @@ void TestE2EBurst::burstOfClicksIsCountedInFull()
 
     auto program = std::make_unique<ProgramDriver>();
     QVERIFY(program->start());
-    const QString window = ProgramDriver::xdotool(
-        {"search", "--onlyvisible", "--name", QStringLiteral("^КАЛИМБАРА$")});
-    QVERIFY(!window.isEmpty() && !window.contains(QLatin1Char('\n')));
-    // Where the client area lies in the X window, which also holds the frame of a window that
-    // draws its frame itself.
-    const QPoint client = program->clientGeometry().topLeft() - program->windowGeometry().topLeft();
-    QStringList clicks;
+    const QPoint client = program->clientGeometry().topLeft();
     for (Button button : burst) {
-        const QPoint at = client + centreOf(button);
-        // A hundred clicks a second, far beyond any pupil: xdotool's own pause after a click is a
-        // tenth of a second. With no pause at all the X server gives a whole run of clicks one
-        // time stamp, and they no longer reach the buttons they were made on.
-        clicks << "mousemove"
-               << "--window" << window << QString::number(at.x()) << QString::number(at.y())
-               << "click"
-               << "--delay"
-               << "0"
-               << "1"
-               << "sleep"
-               << "0.01";
+        FakeInput::clickAt(client + centreOf(button));
+        // Each click taken by the server before the next is sent, so that the clicks reach the
+        // buttons one by one however busy the machine; then a pause of a hundredth of a second,
+        // a hundred clicks a second at the most, far beyond any pupil. With no pause the server
+        // gives a whole run of clicks one time stamp.
+        FakeInput::sync();
+        QThread::msleep(10);
     }
-    int exitCode = -1;
-    ProgramDriver::xdotool(clicks, &exitCode);
-    QCOMPARE(exitCode, 0);
     program->settle();
     const QImage afterBurst = program->grab();
 
