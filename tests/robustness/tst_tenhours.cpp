@@ -70,11 +70,18 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// Ticks with a repaint after each: a repaint is a posted event. The rest of the message loop, the
+// window system's own events, runs once a stopwatch minute: under Wine every pass of the whole
+// loop asks the Wine server for messages, a fifth of a millisecond each time, which over the
+// 756,000 ticks of this test came to more than QtTest's five minutes for one test function.
 void tick(int count)
 {
+    static int ticks = 0;
     for (int n = 0; n < count; ++n) {
         FakeTimerSource::advance(Tenth);
-        settle();
+        QCoreApplication::sendPostedEvents();
+        if (++ticks % 600 == 0)
+            QCoreApplication::processEvents();
     }
 }
 
