@@ -67,38 +67,39 @@ xwd_colours() {
         | awk '!seen[$1]++ { n++ } END { print n + 0 }'
 }
 
+# The window of a process, in $window, once it is on show; stops early if the process has ended.
+launched_window() {
+    window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1) || true
+    [ -n "$window" ] || ! kill -0 "$1" 2>/dev/null
+}
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
 # Inside the X server: start the launcher's command, wait for its window to be mapped and painted,
 # close it with Alt+F4 through the window manager, and hand on the program's exit status.
 launch_under_x() {
     local grab=$1
     shift
     "$@" &
-    local pid=$! window="" colours=0
-    for _ in $(seq 200); do
-        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1) || true
-        [ -n "$window" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    [ -n "$window" ] || { kill "$pid" 2>/dev/null || true; fail "no window from: $*"; }
+    local pid=$! colours=0
+    window=""
+    kalimbara_wait_until launched_window "$pid" \
+        || { kill "$pid" 2>/dev/null || true; fail "no window from: $* in $KALIMBARA_PATIENCE s"; }
+    [ -n "$window" ] || fail "no window from: $*: it ended"
     local info
     info=$(xwininfo -id "$window")
     [[ "$info" == *"Map State: IsViewable"* ]] || fail "window $window is not viewable"
     # A window is mapped before it is painted: grab until it shows more than a plain fill.
-    for _ in $(seq 50); do
+    painted() {
         xwd -silent -id "$window" >"$grab"
         colours=$(xwd_colours "$grab")
-        [ "$colours" -ge 16 ] && break
-        sleep 0.1
-    done
+        [ "$colours" -ge 16 ]
+    }
+    kalimbara_wait_until painted || true
     echo "window $window: $(sed -n 's/^ *-geometry //p' <<<"$info"), $colours colours"
     [ "$colours" -ge 16 ] || { kill "$pid" 2>/dev/null || true; fail "the window stays blank ($colours colours)"; }
     xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-    for _ in $(seq 200); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$pid" 2>/dev/null && { kill "$pid" 2>/dev/null || true; fail "the program did not end on Alt+F4"; }
+    kalimbara_wait_until ended "$pid" \
+        || { kill "$pid" 2>/dev/null || true; fail "the program did not end on Alt+F4"; }
     local status=0
     wait "$pid" || status=$?
     [ "$status" -eq 0 ] || fail "the program ended with exit code $status"

@@ -37,3 +37,17 @@ kalimbara_build() {
     cmake -S "$KALIMBARA_ROOT" -B "$KALIMBARA_BUILD" -G Ninja "$@"
     cmake --build "$KALIMBARA_BUILD"
 }
+
+# How long a test waits for anything it is owed: a window, a paint, a program's end. A fraction of
+# it on an idle machine; a loaded one with two cores, or Wine in a fresh prefix, takes seconds.
+KALIMBARA_PATIENCE=${KALIMBARA_PATIENCE:-60}
+
+# kalimbara_wait_until COMMAND...: runs COMMAND every tenth of a second until it succeeds, and
+# fails once KALIMBARA_PATIENCE seconds have passed without.
+kalimbara_wait_until() {
+    local deadline=$((SECONDS + KALIMBARA_PATIENCE))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}

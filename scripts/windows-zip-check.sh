@@ -8,7 +8,7 @@
 #
 # Wine draws the frame of a tool window itself, inside the X window; winprobe.exe, where given,
 # tells where the client area lies in it.
-set -euo pipefail
+source "$(dirname "$0")/setup.sh"
 
 zip=$(realpath "$1")
 probe=${2:+$(realpath "$2")}
@@ -38,13 +38,12 @@ wine "C:\\Kalimbara\\$name\\kalimbara.exe" >"$work/program.log" 2>&1 &
 program=$!
 
 window=
-for _ in $(seq 600); do
+program_window() {
     window=$(xdotool search --onlyvisible --classname '^kalimbara\.exe$' 2>/dev/null | tail -n 1) || true
-    [ -n "$window" ] && break
-    kill -0 "$program" 2>/dev/null || { cat "$work/program.log" >&2; fail "the program ended before its window came up"; }
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window within a minute"
+    [ -n "$window" ] || ! kill -0 "$program" 2>/dev/null
+}
+kalimbara_wait_until program_window || fail "no window within $KALIMBARA_PATIENCE s"
+[ -n "$window" ] || { cat "$work/program.log" >&2; fail "the program ended before its window came up"; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "windows zip: window $WIDTH x $HEIGHT at $X,$Y"
 # Where the client area starts in the X window, and its size.
@@ -84,20 +83,17 @@ indicator=(321 413)
 close=(681 505)
 xdotool mousemove --window "$window" "$((answer[0] + dx))" "$((answer[1] + dy))" click 1
 shown=
-for _ in $(seq 100); do
+lime_above_answer() {
     shown=$(pixel "${indicator[@]}")
-    [ "$shown" = "0 255 0" ] && break
-    sleep 0.1
-done
+    [ "$shown" = "0 255 0" ]
+}
+kalimbara_wait_until lime_above_answer || true
 [ "$shown" = "0 255 0" ] || fail "after the click on the answer the indicator shows $shown, not lime"
 echo "windows zip: the right answer to the first task was taken"
 
 xdotool mousemove --window "$window" "$((close[0] + dx))" "$((close[1] + dy))" click 1
-for _ in $(seq 100); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program" 2>/dev/null && fail "the program did not end after the click on закрыть"
+ended() { ! kill -0 "$program" 2>/dev/null; }
+kalimbara_wait_until ended || fail "the program did not end after the click on закрыть"
 status=0
 wait "$program" || status=$?
 [ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the program ended with exit code $status"; }

@@ -1,7 +1,9 @@
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 
+#include "patience.h"
 #include "threadstates.h"
 
 // How the real program starts where it cannot open its window as usual: no display at all, or a
@@ -61,7 +63,7 @@ void TestStartup::noDisplay()
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(KALIMBARA_BINARY), arguments);
-    QVERIFY(program.waitForFinished(20000));
+    QVERIFY(program.waitForFinished(Patience));
     const QString said = QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
     // Ended of its own accord, not by a signal, so no core either.
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -90,16 +92,17 @@ void TestStartup::platformWithoutFonts()
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(KALIMBARA_BINARY));
-    QVERIFY(program.waitForStarted(5000));
+    QVERIFY(program.waitForStarted(Patience));
     // It goes on to its message loop, where it waits, asleep.
     int asleep = 0;
     bool running = true;
-    for (int attempt = 0; attempt < 400 && asleep < 5 && running; ++attempt) {
+    for (const QDeadlineTimer deadline(Patience);
+         asleep < 5 && running && !deadline.hasExpired();) {
         running = !program.waitForFinished(25);
         asleep = running && isIdle(program.processId()) ? asleep + 1 : 0;
     }
     program.kill();
-    program.waitForFinished(5000);
+    program.waitForFinished(Patience);
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     QVERIFY2(running && asleep == 5, qPrintable(said));
     QVERIFY2(said.contains(QLatin1String("the system's faces stand in")), qPrintable(said));

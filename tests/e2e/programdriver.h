@@ -1,5 +1,7 @@
 #pragma once
 
+#include "patience.h"
+
 #include <QImage>
 #include <QMargins>
 #include <QPoint>
@@ -13,10 +15,6 @@
 class ProgramDriver
 {
 public:
-    // How long any one wait for the program or a tool may take. An idle machine needs a fraction
-    // of it; a loaded one with two cores, or Wine starting a program in a fresh prefix, seconds.
-    static constexpr int Patience = 60000;
-
     ~ProgramDriver();
 
     // Starts the program and waits for its window to be framed, active, painted and in its

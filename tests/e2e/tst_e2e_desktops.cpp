@@ -1,5 +1,6 @@
 #include "programdriver.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
@@ -79,7 +80,7 @@ bool TestE2EDesktops::startCompositor()
     compositor->start(weston, {"--backend=headless-backend.so", "--no-config", "--idle-time=0",
                                "--socket=" + socket});
     // The socket is there once weston takes clients.
-    for (int attempt = 0; attempt < 400; ++attempt) {
+    for (const QDeadlineTimer deadline(Patience); !deadline.hasExpired();) {
         if (QFile::exists(runtime->filePath(socket))) {
             qputenv("WAYLAND_DISPLAY", socket.toLocal8Bit());
             return true;
@@ -169,11 +170,10 @@ void TestE2EDesktops::waylandSessionOpensOnX()
     const QRect frame = program.frameGeometry();
     QCOMPARE(frame.left(), (1280 - frame.width()) / 2);
     QCOMPARE(frame.top(), (1024 - frame.height()) / 2);
-    QProcess prop;
-    prop.start(QStringLiteral("xprop"),
-               {"-id", ProgramDriver::xdotool({"getactivewindow"}), "_NET_WM_STATE"});
-    QVERIFY(prop.waitForFinished(5000));
-    QVERIFY(prop.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE"));
+    const QString state =
+        ProgramDriver::tool(QStringLiteral("xprop"),
+                            {"-id", ProgramDriver::xdotool({"getactivewindow"}), "_NET_WM_STATE"});
+    QVERIFY2(state.contains("_NET_WM_STATE_ABOVE"), qPrintable(state));
 }
 
 void TestE2EDesktops::waylandWhenChosen_data()
@@ -200,14 +200,14 @@ void TestE2EDesktops::waylandWhenChosen()
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(KALIMBARA_BINARY), arguments);
-    QVERIFY(program.waitForStarted(5000));
+    QVERIFY(program.waitForStarted(Patience));
     // Its window goes to the compositor, titled and painted.
     QByteArray said;
     const auto shown = [&] {
         const qsizetype titled = said.indexOf("set_title(\"КАЛИМБАРА\")");
         return titled >= 0 && said.indexOf(".attach(wl_buffer", titled) >= 0;
     };
-    for (int attempt = 0; attempt < 800 && !shown(); ++attempt) {
+    for (const QDeadlineTimer deadline(Patience); !shown() && !deadline.hasExpired();) {
         if (!program.waitForReadyRead(25) && program.state() != QProcess::Running)
             break;
         said += program.readAllStandardError();

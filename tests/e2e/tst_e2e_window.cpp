@@ -27,10 +27,8 @@ static QString windowProperty(const QString &property)
 {
     const QString window =
         ProgramDriver::xdotool({"search", "--name", QStringLiteral("^КАЛИМБАРА$")});
-    QProcess prop;
-    prop.start(QStringLiteral("xprop"), {"-id", window.section('\n', 0, 0), property});
-    prop.waitForFinished(5000);
-    return QString::fromUtf8(prop.readAllStandardOutput());
+    return ProgramDriver::tool(QStringLiteral("xprop"),
+                               {"-id", window.section('\n', 0, 0), property});
 }
 
 void TestE2EWindow::opensCentredOnTopAndFixed()

@@ -53,10 +53,7 @@ void TestE2EWinWindow::init()
 
 QString TestE2EWinWindow::xprop(const QStringList &arguments)
 {
-    QProcess prop;
-    prop.start(QStringLiteral("xprop"), arguments);
-    prop.waitForFinished(5000);
-    return QString::fromUtf8(prop.readAllStandardOutput());
+    return ProgramDriver::tool(QStringLiteral("xprop"), arguments);
 }
 
 void TestE2EWinWindow::toolWindowWithTheCloseBoxOnly()
@@ -124,11 +121,10 @@ static bool showsTheMainIcon(const QString &window)
             .convertToFormat(QImage::Format_ARGB32);
     if (mainIcon.size() != QSize(32, 32))
         return false;
-    QProcess prop;
-    prop.start(QStringLiteral("xprop"),
-               {"-id", window, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"});
-    prop.waitForFinished(5000);
-    for (const QImage &icon : netWmIcons(QString::fromUtf8(prop.readAllStandardOutput()))) {
+    const QString icons =
+        ProgramDriver::tool(QStringLiteral("xprop"), {"-id", window, "-notype", "-f",
+                                                      "_NET_WM_ICON", "32c", "_NET_WM_ICON"});
+    for (const QImage &icon : netWmIcons(icons)) {
         if (icon.size() != mainIcon.size())
             continue;
         // Alike where the main icon is opaque, and see-through where it is.
@@ -200,10 +196,8 @@ void TestE2EWinWindow::desktopCanNeitherResizeNorMinimise()
 // The X windows from the bottom of the stack to its top.
 static QStringList stacking()
 {
-    QProcess prop;
-    prop.start(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
-    prop.waitForFinished(5000);
-    const QString list = QString::fromUtf8(prop.readAllStandardOutput());
+    const QString list =
+        ProgramDriver::tool(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
     QStringList windows;
     for (const QString &id : list.section(QLatin1Char('#'), 1).split(QLatin1Char(',')))
         windows << QString::number(id.trimmed().toULongLong(nullptr, 16));
@@ -217,14 +211,14 @@ void TestE2EWinWindow::taskbarButtonActivatesTheWindow()
     other.start(QStringLiteral("xmessage"), {"-name", "other", "another program"});
     QVERIFY(other.waitForStarted());
     QString otherWindow;
-    for (int attempt = 0; attempt < 100 && otherWindow.isEmpty(); ++attempt) {
+    const auto otherShows = [&] {
         otherWindow = ProgramDriver::xdotool({"search", "--onlyvisible", "--classname", "other"})
                           .section(QLatin1Char('\n'), 0, 0);
-        QTest::qWait(50);
-    }
-    QVERIFY(!otherWindow.isEmpty());
+        return !otherWindow.isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(otherShows(), Patience);
     ProgramDriver::xdotool({"windowactivate", "--sync", otherWindow});
-    QTRY_COMPARE(ProgramDriver::xdotool({"getactivewindow"}), otherWindow);
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramDriver::xdotool({"getactivewindow"}), otherWindow, Patience);
     const QStringList stack = stacking();
     QVERIFY2(stack.indexOf(window) > stack.indexOf(otherWindow), qPrintable(stack.join(' ')));
 
@@ -239,9 +233,9 @@ void TestE2EWinWindow::taskbarButtonActivatesTheWindow()
     const QStringList probe = WindowsFacts::probeCommand();
     QProcess click;
     click.start(probe.first(), probe.mid(1) + QStringList{"--activate", "КАЛИМБАРА"});
-    QVERIFY(click.waitForFinished(30000));
+    QVERIFY(click.waitForFinished(Patience));
     QCOMPARE(click.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(mainInFront(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainInFront(), Patience);
     other.kill();
     other.waitForFinished();
 }
@@ -251,7 +245,7 @@ void TestE2EWinWindow::closingFromTheTaskbarEndsTheProgram()
     QStringList probe = WindowsFacts::probeCommand();
     QProcess close;
     close.start(probe.first(), probe.mid(1) + QStringList{"--close", "КАЛИМБАРА"});
-    QVERIFY(close.waitForFinished(30000));
+    QVERIFY(close.waitForFinished(Patience));
     QCOMPARE(close.exitCode(), 0);
     QCOMPARE(program->waitForExit(), 0);
 }

@@ -1,5 +1,7 @@
 #include "windowsfacts.h"
 
+#include "patience.h"
+
 #include <QProcess>
 
 QStringList WindowsFacts::probeCommand()
@@ -15,8 +17,11 @@ WindowsFacts WindowsFacts::read(const QStringList &probe, const QString &title)
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(probe.first(), probe.mid(1) + QStringList{title});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(Patience) || process.exitCode() != 0) {
+        qWarning("%s did not tell the windows of \"%s\"", qPrintable(probe.join(QLatin1Char(' '))),
+                 qPrintable(title));
         return facts;
+    }
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     for (QString line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         line.remove(QLatin1Char('\r'));
