@@ -85,7 +85,7 @@ done
 
 echo
 printf '%-48s %6s %6s\n' test passed failed
-for name in $(printf '%s\n' "${!passed[@]}" "${!failed[@]}" | sort -u); do
+while read -r name; do
     printf '%-48s %6d %6d\n' "$name" "${passed[$name]:-0}" "${failed[$name]:-0}"
-done
+done < <(printf '%s\n' "${!passed[@]}" "${!failed[@]}" | sort -u)
 echo "logs of failed runs: $logs"
