@@ -8,6 +8,9 @@
 //       where the shortcut lies (the Start menu of all users, or the user's), and what it holds
 //   installprobe trust <file>
 //       what WinVerifyTrust says of the file's Authenticode signature, as an HRESULT
+//   installprobe windows
+//       the visible top-level windows of the desktop, each with its title and the texts of the
+//       controls in it, as a message box shows them
 //
 // It runs in the Wine prefix or on the Windows computer the product is installed on.
 
@@ -226,6 +229,39 @@ int trust(const std::wstring &path)
     return 0;
 }
 
+BOOL CALLBACK noteControl(HWND control, LPARAM out)
+{
+    auto &texts = *reinterpret_cast<std::vector<std::wstring> *>(out);
+    wchar_t text[1024];
+    if (GetWindowTextW(control, text, 1024) > 0)
+        texts.push_back(text);
+    return TRUE;
+}
+
+BOOL CALLBACK noteWindow(HWND window, LPARAM count)
+{
+    if (!IsWindowVisible(window))
+        return TRUE;
+    int &n = *reinterpret_cast<int *>(count);
+    const std::string key = "window." + std::to_string(n++);
+    wchar_t title[512] = L"";
+    GetWindowTextW(window, title, 512);
+    fact(key + ".title", title);
+    std::vector<std::wstring> texts;
+    EnumChildWindows(window, noteControl, reinterpret_cast<LPARAM>(&texts));
+    for (size_t i = 0; i < texts.size(); ++i)
+        fact(key + ".text." + std::to_string(i), texts[i]);
+    return TRUE;
+}
+
+int windows()
+{
+    int count = 0;
+    EnumWindows(noteWindow, reinterpret_cast<LPARAM>(&count));
+    fact("windows", std::to_string(count));
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -239,10 +275,13 @@ int wmain(int argc, wchar_t **argv)
         status = shortcut(argv[2]);
     else if (command == L"trust" && argc == 3)
         status = trust(argv[2]);
+    else if (command == L"windows" && argc == 2)
+        status = windows();
     else
         std::fprintf(stderr, "usage: installprobe entries <display name> <upgrade code>\n"
                              "       installprobe shortcut <file name>\n"
-                             "       installprobe trust <file>\n");
+                             "       installprobe trust <file>\n"
+                             "       installprobe windows\n");
     std::fflush(stdout);
     CoUninitialize();
     return status;
