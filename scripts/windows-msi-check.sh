@@ -36,8 +36,11 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 # the shortcut: Wine's menu builder would write .desktop files into the home folder.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM_PLUGIN_PATH
+# The prefix's wineserver is gone before its folder is: a new prefix on the same inode would
+# otherwise reach the old server.
 cleanup() {
     wineserver --kill 2>/dev/null || true
+    wineserver --wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -18,6 +18,7 @@ server=
 cleanup() {
     [ -z "$server" ] || kill "$server" 2>/dev/null || true
     WINEPREFIX="$work/prefix" wineserver --kill 2>/dev/null || true
+    WINEPREFIX="$work/prefix" wineserver --wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
