@@ -60,9 +60,10 @@ for build in "next:$next_version" "rebuilt:$next_version"; do
         -P "$KALIMBARA_ROOT/packaging/windows/msi.cmake" >/dev/null
 done
 
+booting=$SECONDS
 DISPLAY= wineboot --init >/dev/null 2>&1
 wineserver --wait
-say "fresh prefix booted in $((SECONDS - started)) s"
+say "two packages built in $((booting - started)) s, a fresh prefix booted in $((SECONDS - booting)) s"
 drive_c=$WINEPREFIX/drive_c
 install_dir=$drive_c/Program\ Files/$name
 
