@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # The Windows version, made on Debian: Qt's qtbase and Kalimbara cross-built with MinGW-w64 into
-# build-windows/, and kalimbara-<version>-windows-x64.zip beside it.
+# build-windows/, and kalimbara-<version>-windows-x64.zip and .msi beside it.
 #
-#   scripts/windows.sh          builds the zip
+#   scripts/windows.sh          builds the zip and the installer
 #   scripts/windows.sh --test   also runs the widget tests under Wine, then starts the zip in a
-#                               clean Wine prefix (and the end-to-end tests, where present)
+#                               clean Wine prefix, installs, upgrades and removes the installer
+#                               in another, checks signing (and runs the end-to-end tests, where
+#                               present)
+#
+# Given a code-signing certificate (KALIMBARA_SIGN_CERT and KALIMBARA_SIGN_KEY, see
+# scripts/windows-sign.sh), the program and the installer are signed.
 source "$(dirname "$0")/setup.sh"
 source "$KALIMBARA_ROOT/scripts/qt-from-source.sh"
 
@@ -18,8 +23,11 @@ esac
 windows_build=${KALIMBARA_WINDOWS_BUILD:-$KALIMBARA_ROOT/build-windows}
 mingw_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev)
-kalimbara_install cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation2 "${mingw_packages[@]}"
-[ "$testing" -eq 0 ] || kalimbara_install wine wine64 x11-apps python3 "${kalimbara_test_packages[@]}"
+kalimbara_install cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation2 "${mingw_packages[@]}" \
+    wixl
+[ -z "${KALIMBARA_SIGN_CERT:-}" ] || kalimbara_install osslsigncode
+[ "$testing" -eq 0 ] || kalimbara_install wine wine64 x11-apps python3 "${kalimbara_test_packages[@]}" \
+    msitools osslsigncode openssl
 
 # Qt's install remembers the toolchain file by its path, so it gets a copy of it in the cache
 # that no checkout can move or change; its name carries its contents, and so does Qt's key.
@@ -80,12 +88,26 @@ stage="$windows_build/zip"
 zip="$windows_build/$name.zip"
 rm -rf "$stage" "$zip"
 cmake --install "$windows_build" --prefix "$stage/$name" --strip
+bash "$KALIMBARA_ROOT/scripts/windows-sign.sh" Kalimbara "$stage/$name/kalimbara.exe"
 (cd "$stage" && cmake -E tar cf "$zip" --format=zip "$name")
 echo "Windows zip: $zip"
+
+# The installer, from the same folder.
+msi="$windows_build/$name.msi"
+cmake -DFOLDER="$stage/$name" -DVERSION="$version" -DOUTPUT="$msi" \
+    -P "$KALIMBARA_ROOT/packaging/windows/msi.cmake"
+bash "$KALIMBARA_ROOT/scripts/windows-sign.sh" "Kalimbara $version" "$msi"
+echo "Windows installer: $msi ($(du -k "$msi" | cut -f1) KB)"
 
 if [ "$testing" -eq 1 ]; then
     "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" "$KALIMBARA_ROOT/scripts/windows-zip-check.sh" \
         "$zip" "$windows_build/winprobe.exe" || failed=1
+    started=$SECONDS
+    "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" "$KALIMBARA_ROOT/scripts/windows-msi-check.sh" \
+        "$msi" "$stage/$name" "$windows_build" || failed=1
+    bash "$KALIMBARA_ROOT/scripts/windows-sign-check.sh" "$stage/$name/kalimbara.exe" "$msi" \
+        "$windows_build/installprobe.exe" || failed=1
+    echo "Windows installer and signing checked in $((SECONDS - started)) s"
     # The end-to-end tests of the Windows program, where they are.
     if [ -f "$KALIMBARA_ROOT/scripts/windows-e2e.sh" ]; then
         bash "$KALIMBARA_ROOT/scripts/windows-e2e.sh" "$stage/$name/kalimbara.exe" || failed=1

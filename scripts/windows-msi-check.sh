@@ -1,0 +1,289 @@
+#!/usr/bin/env bash
+# The Windows installer as school IT staff use it, in a fresh Wine prefix: a silent per-machine
+# install, the installed files, the uninstall entry and the shortcut as Windows has them, the
+# program started from the shortcut's target and driven by the end-to-end tests, an upgrade to a
+# higher version built here, the refusal of the older version, a rebuild of the installed version,
+# and a silent removal that leaves nothing behind. Runs inside an X server with a window manager
+# (tests/e2e/run-under-xvfb.sh).
+#
+#   windows-msi-check.sh <kalimbara-<version>-windows-x64.msi> <installed folder> <Windows build folder>
+#
+# The installed folder is the one the installer was made from; the Windows build folder holds
+# installprobe.exe and tells the project's version.
+source "$(dirname "$0")/setup.sh"
+
+[ $# -eq 3 ] || { echo "usage: $0 <msi> <installed folder> <Windows build folder>" >&2; exit 2; }
+msi=$(realpath "$1") folder=$(realpath "$2") windows_build=$(realpath "$3")
+probe=$windows_build/installprobe.exe
+for helper in installprobe.exe winprobe.exe; do
+    [ -f "$windows_build/$helper" ] || { echo "windows msi: no $helper in $windows_build" >&2; exit 2; }
+done
+snapshot=(python3 "$KALIMBARA_ROOT/tests/windows/prefix-snapshot.py")
+
+# What the installer must say, from where the project says it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows_build/CMakeCache.txt")
+IFS=. read -r major minor patch <<<"$version"
+next_version="$major.$minor.$((patch + 1))"
+publisher=$(sed -n '/^Files: \*$/,/^$/s/^Copyright: [0-9][0-9, -]* //p' "$KALIMBARA_ROOT/packaging/copyright")
+upgrade_code=$(sed -n 's/^set(upgrade_code \(.*\))$/{\1}/p' "$KALIMBARA_ROOT/packaging/windows/msi.cmake")
+name=Kalimbara
+[ -n "$version" ] && [ -n "$publisher" ] && [ "$upgrade_code" != "{}" ] \
+    || { echo "windows msi: no version, publisher or upgrade code found" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-msi.XXXXXX")
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+# No .NET or HTML engine offered while the prefix boots, and no menu entries of Wine's own for
+# the shortcut: Wine's menu builder would write .desktop files into the home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM_PLUGIN_PATH
+# The prefix's wineserver is gone before its folder is: a new prefix on the same inode would
+# otherwise reach the old server.
+cleanup() {
+    wineserver --kill 2>/dev/null || true
+    wineserver --wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failed=0
+fail() {
+    echo "windows msi: FAILED: $*" >&2
+    failed=1
+}
+say() { echo "windows msi: $*"; }
+started=$SECONDS
+
+# The second installer: the same folder under the next version, as a later release would be; and
+# that version built once more, as a rebuild of a release would be.
+cp "$msi" "$work/installed.msi"
+for build in "next:$next_version" "rebuilt:$next_version"; do
+    cmake -DFOLDER="$folder" -DVERSION="${build#*:}" -DOUTPUT="$work/${build%%:*}.msi" \
+        -P "$KALIMBARA_ROOT/packaging/windows/msi.cmake" >/dev/null
+done
+
+booting=$SECONDS
+DISPLAY= wineboot --init >/dev/null 2>&1
+wineserver --wait
+say "two packages built in $((booting - started)) s, a fresh prefix booted in $((SECONDS - booting)) s"
+drive_c=$WINEPREFIX/drive_c
+install_dir=$drive_c/Program\ Files/$name
+
+# msiexec's exit code as Windows gives it reaches Linux cut to 8 bits: 1603 arrives as 67.
+msiexec() { # <expected Windows exit code> <log name> <msiexec arguments...>
+    local expected=$1 log="$work/$2.log" status=0
+    shift 2
+    wine msiexec "$@" /qn /l*v "Z:${log//\//\\}" >/dev/null 2>&1 || status=$?
+    wineserver --wait
+    if [ "$status" -ne $((expected % 256)) ]; then
+        tr -d '\000' <"$log" | tail -n 30 >&2
+        fail "msiexec $* ended with $status, not $expected ($((expected % 256)) under Wine)"
+        return 1
+    fi
+    say "msiexec $* /qn: exit code $expected"
+}
+probe() { wine "$probe" "$@" 2>/dev/null | tr -d '\r'; }
+fact() { sed -n "s/^$1=//p" <<<"$2"; }
+unix_path() { winepath -u "$1" 2>/dev/null; }
+
+# The installed folder holds exactly the files the installer was made from, each as it was.
+check_files() {
+    local expected found
+    expected=$(cd "$folder" && find . -type f | sort)
+    found=$(cd "$install_dir" 2>/dev/null && find . -type f | sort) || { fail "no $install_dir"; return; }
+    [ "$found" = "$expected" ] || { fail "installed files differ from the folder: $(diff <(echo "$expected") <(echo "$found") | tr '\n' ' ')"; return; }
+    while read -r file; do
+        cmp -s "$folder/$file" "$install_dir/$file" || fail "installed $file differs from the folder's"
+    done <<<"$expected"
+    say "the $(wc -l <<<"$expected") files of the folder are in C:\\Program Files\\$name, each as built"
+}
+
+# One entry in Programs and Features for the version, with its facts; one product under the
+# upgrade code.
+entry_code=
+check_entry() { # <version>
+    local facts size_kb
+    facts=$(probe entries "$name" "$upgrade_code")
+    [ "$(fact entries "$facts")" = 1 ] || { fail "$(fact entries "$facts") uninstall entries named $name: $facts"; return; }
+    [ "$(fact related "$facts")" = 1 ] || { fail "$(fact related "$facts") products under the upgrade code: $facts"; return; }
+    entry_code=$(fact related.0.code "$facts")
+    local -A want=(
+        [place]=machine [key]="$entry_code" [DisplayVersion]="$1" [Publisher]="$publisher"
+        [InstallLocation]="C:\\Program Files\\$name\\" [UninstallString]="MsiExec.exe /X$entry_code"
+        [WindowsInstaller]=1 [NoModify]=1)
+    local key
+    for key in "${!want[@]}"; do
+        [ "$(fact "entry.0.$key" "$facts")" = "${want[$key]}" ] \
+            || fail "the entry's $key is '$(fact "entry.0.$key" "$facts")', not '${want[$key]}'"
+    done
+    # Windows puts its own estimate into EstimatedSize; Wine writes 0 there, and the installer's
+    # figure under Size.
+    size_kb=$(find "$folder" -type f -printf '%s\n' | awk '{ bytes += $1 } END { print int((bytes + 1023) / 1024) }')
+    [ "$(fact entry.0.Size "$facts")" = "$size_kb" ] \
+        || fail "the entry's size is '$(fact entry.0.Size "$facts")' KB, not $size_kb"
+    local icon
+    icon=$(unix_path "$(fact related.0.icon "$facts")")
+    [ -n "$icon" ] && cmp -s "$icon" "$KALIMBARA_ROOT/assets/icon/kalimbara.ico" \
+        || fail "the entry's icon '$(fact related.0.icon "$facts")' is not the program's icon"
+    say "one entry in Programs and Features: $name $1 by $publisher, $size_kb KB, icon, product $entry_code"
+}
+
+# The Start-menu shortcut: where it lies, and that it starts the installed program, with its icon.
+shortcut_target=
+check_shortcut() {
+    local facts where
+    facts=$(probe shortcut "$name.lnk")
+    [ "$(fact shortcuts "$facts")" = 1 ] || { fail "$(fact shortcuts "$facts") shortcuts named $name.lnk: $facts"; return; }
+    # Windows puts a per-machine shortcut into the Start menu of all users; Wine into the user's.
+    where=$(grep -o '^shortcut\.[a-z]*=' <<<"$facts" | sed 's/^shortcut\.//; s/=$//')
+    shortcut_target=$(fact "shortcut.$where.target" "$facts")
+    [ "$shortcut_target" = "C:\\Program Files\\$name\\kalimbara.exe" ] \
+        || fail "the shortcut starts '$shortcut_target'"
+    [ "$(fact "shortcut.$where.workdir" "$facts")" = "C:\\Program Files\\$name\\" ] \
+        || fail "the shortcut's working folder is '$(fact "shortcut.$where.workdir" "$facts")'"
+    local icon
+    icon=$(unix_path "$(fact "shortcut.$where.icon" "$facts")")
+    [ -n "$icon" ] && cmp -s "$icon" "$KALIMBARA_ROOT/assets/icon/kalimbara.ico" \
+        || fail "the shortcut's icon '$(fact "shortcut.$where.icon" "$facts")' is not the program's icon"
+    say "the Start menu of the $([ "$where" = common ] && echo machine || echo user) has $name.lnk: $shortcut_target, with the program's icon"
+}
+
+# The lines of a change list (prefix-snapshot.py diff) whose path starts with none of the given
+# prefixes; "<sign> <kind> " before each path is left out of the comparison.
+without() {
+    PREFIXES=$(printf '%s\n' "$@") awk '
+        BEGIN { n = split(ENVIRON["PREFIXES"], prefix, "\n") }
+        { path = $0; sub(/^[-+~] [a-z]+ /, "", path)
+          for (i = 1; i <= n; i++) if (prefix[i] != "" && index(path, prefix[i]) == 1) next
+          print }'
+}
+# What changed in the prefix, less Wine's own churn: the display and network devices it
+# enumerates at each start.
+changes() {
+    "${snapshot[@]}" diff "$1" "$2" | without 'HKLM\System\CurrentControlSet\Control\Class\' \
+        'HKLM\System\CurrentControlSet\Control\DeviceClasses\' 'HKLM\System\CurrentControlSet\Enum\' \
+        'HKLM\Software\Microsoft\Windows NT\CurrentVersion\NetworkCards'
+}
+# Where Windows Installer files every product it installs, and the keys it keeps for them.
+installer_own=('C:\windows\Installer\' 'HKLM\Software\Classes\Installer'
+    'HKLM\Software\Microsoft\Windows\CurrentVersion\Installer')
+
+"${snapshot[@]}" save "$WINEPREFIX" "$work/before.json"
+
+say "--- install $version"
+msiexec 0 install /i "Z:${work//\//\\}\\installed.msi" || exit 1
+"${snapshot[@]}" save "$WINEPREFIX" "$work/installed.json"
+check_files
+check_entry "$version"
+check_shortcut
+# Nothing but the folder, the shortcut, the uninstall entry and what Windows Installer keeps of
+# every product it installed (the cached package and icon, its registration).
+shortcut_file=$(probe shortcut "$name.lnk" | sed -n 's/^shortcut\.[a-z]*=//p')
+outside=$(changes "$work/before.json" "$work/installed.json" | without \
+    "C:\\Program Files\\$name\\" "$shortcut_file" "${installer_own[@]}" \
+    "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$entry_code")
+if [ -n "$outside" ]; then
+    fail "the install wrote outside its folder, shortcut and entry:
+$outside"
+else
+    say "nothing written outside the folder, the shortcut and the entry"
+fi
+
+say "--- the installed program, started from the shortcut's target"
+[ -f "$KALIMBARA_BUILD/build.ninja" ] || cmake -S "$KALIMBARA_ROOT" -B "$KALIMBARA_BUILD" -G Ninja >/dev/null
+cmake --build "$KALIMBARA_BUILD" --target tst_e2e_window >/dev/null
+# From its working folder, as the shortcut starts it: Wine's current folder is then the same.
+# Wine draws the frame of the tool window inside its X window: winprobe.exe tells the driver where
+# the client area lies.
+if (cd "$install_dir" && KALIMBARA_PROGRAM="env -u QT_QPA_PLATFORM wine \"$shortcut_target\"" \
+    KALIMBARA_WINPROBE="wine \"$windows_build/winprobe.exe\"" \
+    "$KALIMBARA_BUILD/tests/e2e/tst_e2e_window" keyboardFromTheStart closes); then
+    say "the installed program answered the first task and closed with exit code 0"
+else
+    fail "the installed program, started from its shortcut's target, failed the end-to-end test"
+fi
+wineserver --wait
+"${snapshot[@]}" save "$WINEPREFIX" "$work/ran.json"
+
+say "--- upgrade to $next_version"
+first_code=$entry_code
+msiexec 0 upgrade /i "Z:${work//\//\\}\\next.msi" || true
+check_files
+check_entry "$next_version"
+[ "$entry_code" != "$first_code" ] || fail "the upgrade kept the product code $first_code"
+check_shortcut
+
+say "--- the older $version refused"
+msiexec 1603 downgrade /i "Z:${work//\//\\}\\installed.msi" || true
+check_entry "$next_version"
+check_files
+# Silent, the refusal says why only on the screen, not in the log (Wine's log leaves the launch
+# condition's text out): started as a user would, with the basic interface, it shows it.
+refusal="A newer version of $name is already installed."
+wine msiexec /i "Z:${work//\//\\}\\installed.msi" /qb >/dev/null 2>&1 &
+installer=$!
+shown= title=
+for _ in $(seq 300); do
+    windows=$(probe windows)
+    line=$(grep -m 1 -F "$refusal" <<<"$windows" || true)
+    if [ -n "$line" ]; then
+        title=$(fact "${line%%.text.*}.title" "$windows")
+        shown=${line#*=}
+        break
+    fi
+    kill -0 "$installer" 2>/dev/null || break
+    sleep 0.2
+done
+if [ -n "$shown" ]; then
+    say "with /qb it shows \"$title\": $shown"
+    window=$(xdotool search --onlyvisible --name "^$title\$" | tail -n 1)
+    xdotool windowactivate --sync "$window" key Return
+else
+    fail "with /qb no window says \"$refusal\"; the last windows were: $(tr '\n' ' ' <<<"$windows")"
+    kill "$installer" 2>/dev/null || true
+fi
+status=0
+wait "$installer" || status=$?
+wineserver --wait
+[ "$status" -eq $((1603 % 256)) ] && say "msiexec /i installed.msi /qb: exit code 1603 once the message is closed" \
+    || fail "msiexec /i installed.msi /qb ended with $status, not 1603"
+check_entry "$next_version"
+
+# A rebuild of the installed version has the same product code and another package code: Windows
+# refuses it as "another version of this product" (1638), Wine installs it over the first. Either
+# way one entry stays.
+say "--- $next_version built again, over the installed one"
+status=0
+wine msiexec /i "Z:${work//\//\\}\\rebuilt.msi" /qn >/dev/null 2>&1 || status=$?
+wineserver --wait
+case $status in
+0) say "msiexec /i rebuilt.msi /qn: exit code 0, installed over the first (Windows refuses it with 1638)" ;;
+$((1638 % 256))) say "msiexec /i rebuilt.msi /qn: refused with 1638" ;;
+*) fail "msiexec /i rebuilt.msi /qn ended with $status, neither 0 nor 1638" ;;
+esac
+check_entry "$next_version"
+
+say "--- removal"
+msiexec 0 remove /x "$entry_code" || true
+"${snapshot[@]}" save "$WINEPREFIX" "$work/removed.json"
+facts=$(probe entries "$name" "$upgrade_code")
+[ "$(fact entries "$facts")" = 0 ] && [ "$(fact related "$facts")" = 0 ] || fail "entries left after removal: $facts"
+[ "$(fact shortcuts "$(probe shortcut "$name.lnk")")" = 0 ] || fail "the shortcut is left after removal"
+[ ! -e "$install_dir" ] || fail "C:\\Program Files\\$name is left after removal: $(find "$install_dir" | head)"
+# Against the prefix before the install: nothing of the product in the files or the registry.
+# Windows Installer keeps the empty keys it files products under, as every Windows has them.
+left=$(changes "$work/before.json" "$work/removed.json" | grep -v -E '^\+ key HKLM\\Software\\(Classes\\Installer|Microsoft\\Windows\\CurrentVersion\\Installer)(\\|$)' || true)
+# What the program wrote while it ran is not the installer's to remove: it is shown apart.
+ran=$(changes "$work/installed.json" "$work/ran.json" | sed 's/^[-+~] [a-z]* //')
+if [ -n "$ran" ]; then
+    say "written while the program ran, not the installer's: $(tr '\n' ' ' <<<"$ran")"
+    mapfile -t ran_paths <<<"$ran"
+    left=$(without "${ran_paths[@]}" <<<"$left")
+fi
+if [ -n "$left" ]; then
+    fail "the removal left behind:
+$left"
+else
+    say "removed: every file, the entry, the shortcut and the installer's registration of them"
+fi
+
+say "$((SECONDS - started)) s in all"
+exit "$failed"
