@@ -220,18 +220,17 @@ check_files
 refusal="A newer version of $name is already installed."
 wine msiexec /i "Z:${work//\//\\}\\installed.msi" /qb >/dev/null 2>&1 &
 installer=$!
-shown= title=
-for _ in $(seq 300); do
+shown= title= line=
+refusal_or_end() {
     windows=$(probe windows)
     line=$(grep -m 1 -F "$refusal" <<<"$windows" || true)
-    if [ -n "$line" ]; then
-        title=$(fact "${line%%.text.*}.title" "$windows")
-        shown=${line#*=}
-        break
-    fi
-    kill -0 "$installer" 2>/dev/null || break
-    sleep 0.2
-done
+    [ -n "$line" ] || ! kill -0 "$installer" 2>/dev/null
+}
+kalimbara_wait_until refusal_or_end || true
+if [ -n "$line" ]; then
+    title=$(fact "${line%%.text.*}.title" "$windows")
+    shown=${line#*=}
+fi
 if [ -n "$shown" ]; then
     say "with /qb it shows \"$title\": $shown"
     window=$(xdotool search --onlyvisible --name "^$title\$" | tail -n 1)

@@ -8,8 +8,8 @@
 #   apart (installprobe.exe trust).
 #
 #   windows-sign-check.sh <kalimbara.exe> <kalimbara.msi> <installprobe.exe>
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/setup.sh"
+root=$KALIMBARA_ROOT
 
 [ $# -eq 3 ] || { echo "usage: $0 <kalimbara.exe> <kalimbara.msi> <installprobe.exe>" >&2; exit 2; }
 program=$(realpath "$1") installer=$(realpath "$2") probe=$(realpath "$3")
@@ -89,12 +89,9 @@ EOF
 echo 01 >tsa.serial
 python3 "$root/tests/windows/timestamp-server.py" tsa.cnf tsa.port 2>tsa.log &
 server=$!
-for _ in $(seq 100); do
-    [ -s tsa.port ] && break
-    kill -0 "$server" 2>/dev/null || { cat tsa.log >&2; echo "windows signing: the time-stamping server did not start" >&2; exit 1; }
-    sleep 0.1
-done
-[ -s tsa.port ] || { echo "windows signing: the time-stamping server did not start" >&2; exit 1; }
+listening_or_ended() { [ -s tsa.port ] || ! kill -0 "$server" 2>/dev/null; }
+kalimbara_wait_until listening_or_ended || true
+[ -s tsa.port ] || { cat tsa.log >&2; echo "windows signing: the time-stamping server did not start" >&2; exit 1; }
 
 # The files as the build made them, without the signature a build given a certificate put on.
 for file in "$program:unsigned.exe" "$installer:unsigned.msi"; do
