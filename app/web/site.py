@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Gathers the web version into a folder of static files, stamped with its version.
 
-    site.py OUT --web APP_WEB --icons ICONS --program JS WASM
+    site.py OUT --web APP_WEB --icons ICONS --program JS WASM [--plain]
     site.py OUT --compress-only
 
 OUT gets the page, the program's script and WebAssembly, its icons, the web app manifest and the
@@ -10,7 +10,7 @@ WebAssembly under it, and the service worker keeps the files in a cache named by
 digest of each file, so a version is taken into the cache whole or not at all. Beside every
 file lie its precompressed copies, FILE.br (brotli, best level) and FILE.gz (gzip, best level),
 for servers that serve them (OUT.compressed.json records what they were made from).
---compress-only makes just those copies for the files in OUT.
+--plain leaves them out; --compress-only makes just those copies for the files in OUT.
 """
 
 import argparse
@@ -68,7 +68,7 @@ def compress(folder):
     write(memo_path, json.dumps(done, indent=1).encode())
 
 
-def gather(out, web, icons, js, wasm):
+def gather(out, web, icons, js, wasm, plain=False):
     os.makedirs(out, exist_ok=True)
     files = {
         "kalimbara.js": read(js),
@@ -100,7 +100,8 @@ def gather(out, web, icons, js, wasm):
         path = os.path.join(out, name)
         if not os.path.exists(path) or read(path) != data:
             write(path, data)
-    compress(out)
+    if not plain:
+        compress(out)
     return version
 
 
@@ -111,13 +112,14 @@ def main():
     parser.add_argument("--icons")
     parser.add_argument("--program", nargs=2, metavar=("JS", "WASM"))
     parser.add_argument("--compress-only", action="store_true")
+    parser.add_argument("--plain", action="store_true")
     options = parser.parse_args()
     if options.compress_only:
         compress(options.out)
         return 0
     if not (options.web and options.icons and options.program):
         parser.error("--web, --icons and --program are needed")
-    version = gather(options.out, options.web, options.icons, *options.program)
+    version = gather(options.out, options.web, options.icons, *options.program, options.plain)
     print(f"Web version {version} in {options.out}")
     return 0
 

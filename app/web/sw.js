@@ -27,14 +27,18 @@ function hex(buffer) {
 // another version gives a mixture, which is never taken.
 async function fetchChecked(name) {
   // The page and its icons are in the browser's own cache already: a revalidation costs no
-  // second download of them.
-  const response = await fetch(new Request(name, { cache: "no-cache" }));
-  if (!response.ok)
-    throw new Error(`${name}: ${response.status} ${response.statusText}`);
-  const body = await response.arrayBuffer();
-  if (hex(await crypto.subtle.digest("SHA-256", body)) !== FILES[name])
-    throw new Error(`${name} is not the file of version ${VERSION}`);
-  return new Response(body, { headers: { "Content-Type": typeOf(name) } });
+  // second download of them. What that cache holds may be of another version all the same (a
+  // server can answer "not modified" by the file's date, and a copy of an older file keeps its
+  // date): then the file comes afresh from the server.
+  for (const mode of ["no-cache", "reload"]) {
+    const response = await fetch(new Request(name, { cache: mode }));
+    if (!response.ok)
+      throw new Error(`${name}: ${response.status} ${response.statusText}`);
+    const body = await response.arrayBuffer();
+    if (hex(await crypto.subtle.digest("SHA-256", body)) === FILES[name])
+      return new Response(body, { headers: { "Content-Type": typeOf(name) } });
+  }
+  throw new Error(`${name} is not the file of version ${VERSION}`);
 }
 
 async function install() {
