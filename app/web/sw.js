@@ -30,8 +30,11 @@ async function fetchChecked(name) {
   // second download of them. What that cache holds may be of another version all the same (a
   // server can answer "not modified" by the file's date, and a copy of an older file keeps its
   // date): then the file comes afresh from the server.
+  // The page asks for its script and WebAssembly under its version, and the browser keeps them
+  // under that address.
+  const address = /\.(js|wasm)$/.test(name) ? `${name}?v=${VERSION}` : name;
   for (const mode of ["no-cache", "reload"]) {
-    const response = await fetch(new Request(name, { cache: mode }));
+    const response = await fetch(new Request(address, { cache: mode }));
     if (!response.ok)
       throw new Error(`${name}: ${response.status} ${response.statusText}`);
     const body = await response.arrayBuffer();

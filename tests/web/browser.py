@@ -1214,7 +1214,8 @@ def run_bench(results, bare_site, rounds=5):
                 bare += first_frames(page, bare_url, [b_port])
             if r == 0:
                 wire["bare"] = sum(a["bytes"] for a in nginx.answers(b_port))
-        # With the server stopped, a reload of the last origin still starts the program.
+        # With the server stopped, a reload of the program still starts it.
+        WebProgram(page, program_url(ports[0]))
         nginx.stop()
         offline_ms = WebProgram(page, None).first_draw
     finally:
