@@ -1190,7 +1190,7 @@ def run_bench(results, bare_site, rounds=5):
     ports = sorted(ports)
     nginx = Nginx(deployment.root, ports)
     browser = Chromium()
-    kalimbara, bare, warm = [], [], []
+    kalimbara, bare, warm, later = [], [], [], []
     offline_ms = None
     wire = {}
     try:
@@ -1210,6 +1210,10 @@ def run_bench(results, bare_site, rounds=5):
             page.open("about:blank")
             time.sleep(0.3)
             warm.append(WebProgram(page, program_url(k_port)).first_draw)
+            # And once more: by now the browser keeps the compiled WebAssembly as well.
+            page.open("about:blank")
+            time.sleep(0.3)
+            later.append(WebProgram(page, program_url(k_port)).first_draw)
             if not r % 2:
                 bare += first_frames(page, bare_url, [b_port])
             if r == 0:
@@ -1233,7 +1237,7 @@ def run_bench(results, bare_site, rounds=5):
                                                for i, k in enumerate(("bytes", "gzip", "brotli")))
                   + f" wire_brotli={wire['bare']}\n")
         for name, times in (("first_frame", kalimbara), ("bare_first_frame", bare),
-                            ("warm_first_frame", warm)):
+                            ("warm_first_frame", warm), ("later_first_frame", later)):
             out.write(f"web {name} ms={statistics.median(times):.0f} rounds={len(times)} "
                       f"all={','.join(f'{t:.0f}' for t in times)}\n")
         out.write(f"web offline_first_frame ms={offline_ms:.0f}\n")
