@@ -121,25 +121,55 @@ if kb is not None:
 for key, n in failed.items():
     row(f"Start-up runs without a frame: {key[0]} {key[1]}", str(n))
 
-# The web version in Chromium (scripts/web.sh --bench), beside the Linux figures above.
+# The web version in Chromium (scripts/web.sh --bench), beside the Linux figures above: served
+# by nginx with brotli on loopback, each cold load on an origin of its own, beside a bare Qt window
+# built with the same Qt for WebAssembly and loaded the same way in the same run.
 web_path = os.path.join(out, "web.txt")
 if os.path.exists(web_path):
-    web = {}
+    web, web_files = {}, []
     for line in open(web_path):
+        parts = line.split(None, 2)
+        if len(parts) < 3 or parts[0] != "web":
+            continue
         f = fields(line)
-        web[f.get("file", "first_frame" if "first_frame_ms" in f else "total")] = f
+        if parts[1].startswith("file="):
+            web_files.append(f)
+        else:
+            web[parts[1]] = f
+    mb = lambda n: f"{int(n) / 1e6:.2f} MB"
+    for f in web_files:
+        row(f"Web version, file {f['file']} (plain / gzip -9 / brotli -q 11)",
+            f"{int(f['bytes']):,} / {int(f['gzip']):,} / {int(f['brotli']):,} bytes")
     if "total" in web:
-        t, w = web["total"], web.get("kalimbara.wasm", {})
-        gz = int(t["gzip"]) / 1e6
-        row("Web version, bytes a browser fetches (page, script, WebAssembly, icon)",
-            f"{int(t['bytes']) / 1e6:.2f} MB, gzip {gz:.2f} MB "
-            f"(.wasm {int(w.get('bytes', 0)) / 1e6:.2f} MB, gzip {int(w.get('gzip', 0)) / 1e6:.2f} MB)",
-            "<= 5 MB compressed", verdict(gz <= 5))
-    if "first_frame" in web:
-        ms = float(web["first_frame"]["first_frame_ms"])
-        row(f"Web version, page opened to first frame, Chromium on SwiftShader "
-            f"(median of {web['first_frame']['rounds']}, no cache)",
-            f"{ms:.0f} ms", "<= 1.5 s", verdict(ms <= 1500))
+        t, b = web["total"], web.get("bare_total", {})
+        wire = int(t["wire_brotli"]) / 1e6
+        row("Web version, bytes over the wire with brotli, a first visit (nginx, headers included)",
+            f"{wire:.2f} MB (files {mb(t['bytes'])}, gzip {mb(t['gzip'])}, brotli "
+            f"{mb(t['brotli'])}); bare Qt window {mb(b.get('wire_brotli', 0))} "
+            f"(files {mb(b.get('bytes', 0))})", "<= 3.0 MB", verdict(wire <= 3.0))
+    if "first_frame" in web and "bare_first_frame" in web:
+        k, b = float(web["first_frame"]["ms"]), float(web["bare_first_frame"]["ms"])
+        row(f"Web version, page opened to first frame, first visit (Chromium on SwiftShader, "
+            f"median of {web['first_frame']['rounds']}, no cache)",
+            f"kalimbara {k:.0f} ms (all: {web['first_frame']['all']}), bare Qt {b:.0f} ms "
+            f"(all: {web['bare_first_frame']['all']}), ratio {k / b:.2f}",
+            "ratio <= 1.3", verdict(k / b <= 1.3))
+        if "warm_first_frame" in web:
+            w = float(web["warm_first_frame"]["ms"])
+            row(f"Web version, first frame with the service worker's cache warm (median of "
+                f"{web['warm_first_frame']['rounds']})",
+                f"{w:.0f} ms (all: {web['warm_first_frame']['all']}), ratio to the bare window's "
+                f"first visit {w / b:.2f}", "ratio <= 1.0", verdict(w / b <= 1.0))
+        if "later_first_frame" in web:
+            w = float(web["later_first_frame"]["ms"])
+            row(f"Web version, first frame of the load after that, the compiled WebAssembly kept "
+                f"by the browser too (median of {web['later_first_frame']['rounds']})",
+                f"{w:.0f} ms (all: {web['later_first_frame']['all']}), ratio to the bare window's "
+                f"first visit {w / b:.2f}")
+    if "offline_first_frame" in web:
+        row("Web version, reload with the server stopped",
+            f"first frame {float(web['offline_first_frame']['ms']):.0f} ms",
+            "drawn offline", verdict(True))
     if not web:
         row("Web version", "no figures")
 

@@ -5,7 +5,8 @@
 #
 #   scripts/web.sh                 build
 #   scripts/web.sh --test          build, then run the browser tests in Chromium
-#   scripts/web.sh --bench FILE    build, then write the size and first-frame figures to FILE
+#   scripts/web.sh --bench FILE    build it and a bare Qt window, then write the sizes and first
+#                                  frames of both to FILE
 source "$(dirname "$0")/setup.sh"
 source "$KALIMBARA_ROOT/scripts/qt-from-source.sh"
 
@@ -15,9 +16,9 @@ KALIMBARA_WEB_BUILD=${KALIMBARA_WEB_BUILD:-$KALIMBARA_ROOT/build-web}
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 kalimbara_web_packages=(emscripten node-acorn cmake ninja-build qt6-base-dev qt6-base-dev-tools
-    fonts-liberation2)
+    fonts-liberation2 fonttools brotli python3)
 kalimbara_web_test_packages=(chromium xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
-    python3)
+    python3 nginx libnginx-mod-http-brotli-static)
 
 # Qt's CMake finds Emscripten through an emsdk layout: $EMSDK/.emscripten names the Emscripten root
 # below it, which must hold an `emcc`. Debian keeps Emscripten's files in its share folder and its
@@ -82,10 +83,17 @@ case "${1:-}" in
     kalimbara_web_build
     kalimbara_install "${kalimbara_web_test_packages[@]}" "${kalimbara_packages[@]}" \
         "${kalimbara_test_packages[@]}"
-    # The Linux program, whose window the page must show as it is.
-    [ "$1" = --bench ] || kalimbara_build >/dev/null
+    extra=()
+    if [ "$1" = --bench ]; then
+        # The yardstick: an empty Qt window of the same size, built with the same Qt.
+        cmake --build "$KALIMBARA_WEB_BUILD" --target bare_window
+        extra=("$KALIMBARA_WEB_BUILD/bare-site")
+    else
+        # The Linux program, whose window the page must show as it is.
+        kalimbara_build >/dev/null
+    fi
     "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" python3 "$KALIMBARA_ROOT/tests/web/browser.py" \
-        "$1" "$KALIMBARA_WEB_BUILD/site" "$KALIMBARA_BUILD/app/kalimbara" "${@:2}"
+        "$1" "$KALIMBARA_WEB_BUILD/site" "$KALIMBARA_BUILD/app/kalimbara" "${@:2}" "${extra[@]}"
     ;;
 *)
     echo "usage: $0 [--test | --bench RESULTS_FILE]" >&2

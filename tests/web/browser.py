@@ -2,7 +2,10 @@
 """The web version in Debian's Chromium, served from 127.0.0.1 by a plain static server.
 
     browser.py --test  SITE LINUX_PROGRAM
-    browser.py --bench SITE LINUX_PROGRAM RESULTS_FILE
+    browser.py --bench SITE LINUX_PROGRAM RESULTS_FILE BARE_SITE
+
+BARE_SITE is the yardstick of the bench: an empty Qt window of the program's size, built with the
+same Qt for WebAssembly (bench/bare.html).
 
 Runs in an X server with a window manager (tests/e2e/run-under-xvfb.sh). Chromium is headful,
 with WebGL on SwiftShader, and is driven through the DevTools protocol over a pipe; clicks are
@@ -15,12 +18,16 @@ import gzip
 import http.server
 import json
 import os
+import re
+import shutil
+import socket
 import statistics
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 
 MODE, SITE, LINUX = sys.argv[1:4]
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -216,6 +223,32 @@ PAGE_HOOK = """
 """
 
 
+# Recorded as well: the mark of the deployment the running WebAssembly carries, a custom section
+# that the tests' second version adds ("" for the version as built).
+DEPLOY_HOOK = """
+(() => {
+  const record = window.__kalimbaraDeploy = { mark: null };
+  const look = module => {
+    const found = WebAssembly.Module.customSections(module, "kalimbara-deploy");
+    record.mark = found.length ? new TextDecoder().decode(found[0]) : "";
+  };
+  const instantiate = WebAssembly.instantiate, streaming = WebAssembly.instantiateStreaming;
+  WebAssembly.instantiate = async (...args) => {
+    const result = await instantiate.apply(WebAssembly, args);
+    look(result.module || args[0]);
+    return result;
+  };
+  if (streaming) {
+    WebAssembly.instantiateStreaming = async (...args) => {
+      const result = await streaming.apply(WebAssembly, args);
+      look(result.module);
+      return result;
+    };
+  }
+})();
+"""
+
+
 class Page:
     """One tab of the browser, with what its console said."""
 
@@ -232,6 +265,7 @@ class Page:
         for domain in ("Runtime.enable", "Log.enable", "Page.enable"):
             self.send(domain)
         self.send("Page.addScriptToEvaluateOnNewDocument", {"source": PAGE_HOOK})
+        self.send("Page.addScriptToEvaluateOnNewDocument", {"source": DEPLOY_HOOK})
 
     def send(self, method, params=None, timeout=30):
         return self.browser.send(method, params, self.session, timeout)
@@ -266,25 +300,48 @@ class Page:
         self.browser.send("Target.activateTarget", {"targetId": self.target})
 
 
-def wait_for(what, probe, timeout=20, interval=0.05):
+def wait_for(what, probe, timeout=20, interval=0.05, seen=lambda: ""):
     end = time.monotonic() + timeout
     while True:
         value = probe()
         if value:
             return value
         if time.monotonic() > end:
-            raise Failure(f"timed out waiting for {what}")
+            last = seen()
+            raise Failure(f"timed out waiting for {what}" + (f"; last seen: {last}" if last else ""))
         time.sleep(interval)
+
+
+def new_document_drawn(page):
+    """Whether a document loaded since mark_document() has drawn its first frame."""
+    try:
+        return page.evaluate("window.__replaced === undefined && window.__kalimbara.firstDraw")
+    except Failure:
+        return None  # between two documents
 
 
 # ---- The program in the page --------------------------------------------------------------------
 
+def page_says(page):
+    """The page's own note, for a message when the program did not come."""
+    try:
+        return page.evaluate("document.getElementById('status')?.textContent || ''")
+    except Failure as failure:
+        return str(failure)
+
+
 class WebProgram:
-    def __init__(self, page, url):
+    """The program in the tab: opened at url, or with url None the page loaded again (a reload)."""
+
+    def __init__(self, page, url, timeout=20):
         self.page = page
-        page.open(url)
-        self.first_draw = wait_for("the first frame",
-                                   lambda: page.evaluate("window.__kalimbara.firstDraw"))
+        page.evaluate("window.__replaced = true")
+        if url is None:
+            page.send("Page.reload")
+        else:
+            page.open(url)
+        self.first_draw = wait_for("the first frame", lambda: new_document_drawn(page), timeout,
+                                   seen=lambda: page_says(page))
         geometry = page.evaluate("""(() => {
             const r = document.getElementById('screen').getBoundingClientRect();
             return { left: r.left, top: r.top, width: r.width, height: r.height,
@@ -602,6 +659,448 @@ def closing(program):
     check(tenths_shown(program.settle()) == 0, "started again, the stopwatch is not at 0.00.00.0")
 
 
+# ---- Keys as on the desktop ----------------------------------------------------------------------
+
+# The tab stops in the desktop's order, as the Linux window has them: Button1 (hidden under the
+# answer group, where the focus starts), the four answer buttons, and "далее", or "повторить" in
+# its place once the pass is done. "закрыть" and the stopwatch's buttons take no focus from Tab.
+TAB_STOPS = ["Button1", "k1", "k2", "k3", "k4", "next"]
+
+
+class Keyboard:
+    """Real key presses from xdotool, keeping count of where Tab has taken the focus."""
+
+    def __init__(self, program):
+        self.program = program
+        self.at = 0
+
+    def press(self, *keys):
+        for key in keys:
+            xdotool("key", "--clearmodifiers", key)
+            if key == "Tab":
+                self.at = (self.at + 1) % len(TAB_STOPS)
+            elif key == "shift+Tab":
+                self.at = (self.at - 1) % len(TAB_STOPS)
+        return self.program.settle()
+
+    def tab_to(self, stop):
+        steps = (TAB_STOPS.index(stop) - self.at) % len(TAB_STOPS)
+        return self.press(*["Tab"] * steps) if steps else self.program.grab()
+
+
+def keyboard_pass(program):
+    keys = Keyboard(program)
+    start = program.grab()
+    # The focus starts on Button1, unseen under the answer group: Enter and Space change nothing.
+    check(keys.press("Return", "space") == start, "Enter or Space at the start changed the window")
+    # Shift+Tab goes back to "далее", which Space presses: refused, in red.
+    shot = keys.press("shift+Tab", "space")
+    check(red_in(shot, MESSAGE) > 40, "Space on далее before an answer shows no message")
+    check(shot.crop(HEADING) == start.crop(HEADING), "Space on далее before an answer moved on")
+    headings = [start.crop(HEADING)]
+    for task in range(1, 7):
+        where = f"keys, task {task}"
+        if task == 2:
+            # Each wrong answer in turn, by Enter: the red indicator goes along with the focus.
+            for option in (o for o in range(1, 5) if o != RIGHT[task]):
+                keys.tab_to(f"k{option}")
+                shot = keys.press("Return")
+                no_problem(f"{where}, Enter on k{option}", indicator_shows(shot, BUTTON_LEFT[option], RED))
+        keys.tab_to(f"k{RIGHT[task]}")
+        shot = keys.press("space")
+        no_problem(f"{where}, Space on k{RIGHT[task]}", indicator_shows(shot, BUTTON_LEFT[RIGHT[task]]))
+        keys.tab_to("next")
+        if task < 6:
+            shot = keys.press("space")
+            heading = shot.crop(HEADING)
+            check(heading not in headings, f"{where}: Space on далее did not move on")
+            headings.append(heading)
+            no_problem(f"{where}, далее", indicator_shows(shot, 0))
+    # "повторить" has taken the place of "далее" in the order: Enter on it starts again.
+    shot = keys.press("Return")
+    check(shot.crop(HEADING) == headings[0], "Enter on повторить did not bring task 1 back")
+    check(shot.crop(COUNTERS) == start.crop(COUNTERS), "after повторить by keys: the counters")
+    no_problem("after повторить by keys", indicator_shows(shot, 0))
+
+
+# ---- Serving ----------------------------------------------------------------------------------------
+
+# The site lies in a folder of the server's, as on a school's server beside other things.
+FOLDER = "school/kalimbara"
+NGINX_BROTLI = "/usr/lib/nginx/modules/ngx_http_brotli_static_module.so"
+
+
+class Deployment:
+    """A server's folder tree with the site in FOLDER; put() swaps in another site at once."""
+
+    def __init__(self, site):
+        self.root = tempfile.mkdtemp(prefix="kalimbara-www-")
+        os.makedirs(os.path.join(self.root, os.path.dirname(FOLDER)))
+        self.put(site)
+
+    def put(self, site):
+        link = os.path.join(self.root, FOLDER)
+        os.symlink(os.path.abspath(site), link + ".new")
+        os.replace(link + ".new", link)
+
+    def url(self, port, name="kalimbara.html"):
+        return f"http://127.0.0.1:{port}/{FOLDER}/{name}"
+
+    def remove(self):
+        subprocess.run(["rm", "-rf", self.root])
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class StaticServer:
+    """A plain static server on 127.0.0.1 (Python's) with a log of the answers it gave: path and
+    status. Stopped, it answers nothing more, also on connections the browser opened ahead."""
+
+    def __init__(self, root):
+        self.root, self.port, self.log, self.server = root, 0, [], None
+        self.connections = set()
+        self.start()
+
+    def start(self):
+        log, connections = self.log, self.connections
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def setup(self):
+                super().setup()
+                connections.add(self.connection)
+
+            def finish(self):
+                super().finish()
+                connections.discard(self.connection)
+
+            def log_message(self, *args):
+                pass
+
+            def log_request(self, code="-", size="-"):
+                log.append((self.path.split("?")[0], int(code)))
+
+        self.server = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", self.port), functools.partial(Handler, directory=self.root))
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop(self):
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
+        for connection in list(self.connections):
+            try:
+                connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+
+class Nginx:
+    """Debian's nginx with the brotli module on 127.0.0.1, run by the tests as a process of their
+    own, with its configuration, logs and temporary files in a folder of its own. It serves the
+    .br and .gz copies beside the files to browsers that ask for them, and logs for every answer
+    the bytes it sent and their encoding."""
+
+    def __init__(self, root, ports):
+        self.dir = tempfile.mkdtemp(prefix="kalimbara-nginx-")
+        self.ports = ports
+        self.log = os.path.join(self.dir, "access.log")
+        listen = "\n".join(f"        listen 127.0.0.1:{port};" for port in ports)
+        temp = "\n".join(f"    {kind}_temp_path {self.dir}/{kind};"
+                         for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
+        config = f"""
+daemon off;
+master_process off;
+pid {self.dir}/nginx.pid;
+error_log {self.dir}/error.log;
+load_module {NGINX_BROTLI};
+events {{ worker_connections 256; }}
+http {{
+    include /etc/nginx/mime.types;
+    default_type application/octet-stream;
+    log_format sent '$server_port $uri $status $bytes_sent $body_bytes_sent '
+                    '"$sent_http_content_encoding" "$http_accept_encoding"';
+    access_log {self.log} sent;
+{temp}
+    server {{
+{listen}
+        root {root};
+        brotli_static on;
+        gzip_static on;
+    }}
+}}
+"""
+        with open(os.path.join(self.dir, "nginx.conf"), "w") as out:
+            out.write(config)
+        self.process = subprocess.Popen(
+            ["nginx", "-p", self.dir, "-c", os.path.join(self.dir, "nginx.conf"), "-e",
+             os.path.join(self.dir, "error.log")], stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.dir, "stderr"), "w"))
+
+        def listening():
+            if self.process.poll() is not None:
+                said = ""
+                for name in ("stderr", "error.log"):
+                    if os.path.exists(os.path.join(self.dir, name)):
+                        said += open(os.path.join(self.dir, name)).read()
+                raise Failure(f"nginx stopped: {said.strip()}")
+            try:
+                socket.create_connection(("127.0.0.1", ports[-1]), timeout=1).close()
+                return True
+            except OSError:
+                return False
+
+        wait_for("nginx to listen", listening, timeout=20)
+
+    def answers(self, port=None):
+        """What nginx sent, one dict an answer, for one port or all."""
+        found = []
+        for line in open(self.log):
+            p = line.split(" ", 5)
+            if len(p) == 6 and (port is None or int(p[0]) == port):
+                encoding, accepted = p[5].strip().split('" "')
+                found.append({"port": int(p[0]), "path": p[1], "status": int(p[2]),
+                              "bytes": int(p[3]), "body": int(p[4]),
+                              "encoding": encoding.strip('"'), "accepted": accepted.strip('"')})
+        return found
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def remove(self):
+        self.stop()
+        subprocess.run(["rm", "-rf", self.dir])
+
+
+def site_files(site):
+    """The files of the site a browser may fetch, without the compressed copies beside them."""
+    return sorted(n for n in os.listdir(site)
+                  if os.path.isfile(os.path.join(site, n)) and not n.endswith((".br", ".gz")))
+
+
+def site_version(site):
+    text = open(os.path.join(site, "sw.js"), encoding="utf-8").read()
+    return re.search(r'const VERSION = "(\w+)"', text).group(1)
+
+
+def second_version(site, folder, mark, wasm=None):
+    """Another version of the site in folder: the same program carrying a mark of its own in a
+    custom section of its WebAssembly (which changes nothing it does), stamped as a build is."""
+    data = open(wasm or os.path.join(site, "kalimbara.wasm"), "rb").read()
+
+    def leb(n):
+        out = bytearray()
+        while True:
+            byte, n = n & 0x7F, n >> 7
+            out.append(byte | (0x80 if n else 0))
+            if not n:
+                return bytes(out)
+
+    name = b"kalimbara-deploy"
+    payload = leb(len(name)) + name + mark.encode()
+    os.makedirs(folder, exist_ok=True)
+    marked = os.path.join(folder, "marked.wasm")
+    with open(marked, "wb") as out:
+        out.write(data + b"\0" + leb(len(payload)) + payload)
+    out_site = os.path.join(folder, "site")
+    subprocess.run([sys.executable, os.path.join(ROOT, "app/web/site.py"), out_site, "--plain",
+                    "--web", os.path.join(ROOT, "app/web"), "--icons",
+                    os.path.join(ROOT, "assets/icon"), "--program",
+                    os.path.join(site, "kalimbara.js"), marked], check=True,
+                   stdout=subprocess.DEVNULL)
+    os.remove(marked)
+    return out_site
+
+
+# What the page knows of its version and of the service worker's cache.
+OFFLINE_STATE = """(async () => {
+  const keys = await caches.keys();
+  const mine = keys.filter(k => k.startsWith("kalimbara "));
+  const files = [];
+  for (const key of mine)
+    for (const request of await (await caches.open(key)).keys())
+      files.push(new URL(request.url).pathname.split("/").pop());
+  const registration = navigator.serviceWorker && await navigator.serviceWorker.getRegistration();
+  const worker = w => w ? w.state : null;
+  return { page: typeof VERSION === "string" ? VERSION : null,
+           workers: registration ? [worker(registration.installing), worker(registration.waiting),
+                                    worker(registration.active)] : null,
+           controlled: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
+           caches: mine, files: files.sort(), mark: window.__kalimbaraDeploy.mark };
+})()"""
+
+
+def offline_state(page):
+    return page.evaluate(OFFLINE_STATE)
+
+
+def wait_until_kept(page, site):
+    """Waits until the service worker controls the page and holds every file of the site's
+    version in the one cache of that version; returns that state."""
+    version = site_version(site)
+    wanted = [n for n in site_files(site) if n != "sw.js"]
+    last = {}
+
+    def kept():
+        last.update(offline_state(page))
+        return (last["controlled"] and last["page"] == version and len(last["caches"]) == 1
+                and last["caches"][0].endswith(" " + version) and last["files"] == wanted)
+
+    wait_for(f"the service worker to keep version {version}", kept, timeout=30,
+             seen=lambda: json.dumps(last, ensure_ascii=False))
+    return last
+
+
+def fetched_once(answers, site, where, every=True):
+    """Every file of the site came over the wire once at most (a revalidation answered 304 is no
+    download), and unless every is False, every file did come."""
+    bodies = {}
+    for path, status in answers:
+        if status == 200:
+            bodies[path] = bodies.get(path, 0) + 1
+    twice = [f"{p} {n} times" for p, n in bodies.items() if n > 1]
+    check(not twice, f"{where}: downloaded more than once: {', '.join(twice)}")
+    missing = [n for n in site_files(site) if f"/{FOLDER}/{n}" not in bodies]
+    check(not every or not missing, f"{where}: never downloaded: {', '.join(missing)}")
+
+
+def expected_console_offline(page):
+    """With the server stopped, the one thing the console may say: that the page's check for a
+    newer version (sw.js) found no server."""
+    page.problems[:] = [p for p in page.problems
+                        if not ("sw.js" in p and ("ERR_CONNECTION_REFUSED" in p or "fetch" in p))]
+
+
+def installable(page):
+    """Chromium finds the page installable as an app, and its manifest without a fault."""
+    errors = page.send("Page.getInstallabilityErrors")["installabilityErrors"]
+    check(not errors, f"installability errors: {errors}")
+    manifest = page.send("Page.getAppManifest")
+    check(not manifest["errors"], f"manifest errors: {manifest['errors']}")
+    data = json.loads(manifest["data"])
+    folder = manifest["url"].rsplit("/", 1)[0] + "/"
+    check(folder.endswith(f"/{FOLDER}/"), f"the manifest is at {manifest['url']}")
+    check(data["name"] == "КАЛИМБАРА", f"the app's name is {data['name']!r}")
+    check(data["display"] == "standalone", f"display {data['display']!r}")
+    start = urllib.parse.urljoin(manifest["url"], data["start_url"])
+    check(start == folder + "kalimbara.html", f"the start address {start} is not the page")
+    for icon in data["icons"]:
+        path = os.path.join(SITE, icon["src"])
+        check(os.path.exists(path), f"no icon {icon['src']}")
+        size = read_picture(path)
+        check(f"{size.width}x{size.height}" == icon["sizes"],
+              f"{icon['src']} is {size.width}x{size.height}, not {icon['sizes']}")
+    check(any(int(i["sizes"].split("x")[0]) >= 144 for i in data["icons"]),
+          "no icon big enough for an app")
+    print(f"  installable: {data['name']}, {len(data['icons'])} icons, start {start}")
+
+
+def offline(page):
+    """A first visit keeps every file once; with the server stopped a reload starts the program,
+    and a whole pass works."""
+    deployment = Deployment(SITE)
+    server = StaticServer(deployment.root)
+    try:
+        program = WebProgram(page, deployment.url(server.port))
+        state = wait_until_kept(page, SITE)
+        fetched_once(server.log, SITE, "first visit")
+        installable(page)
+        server.stop()
+        program = WebProgram(page, None)
+        expected_console_offline(page)
+        check(offline_state(page)["page"] == state["page"], "offline, another version started")
+        print(f"  offline: first frame {program.first_draw:.0f} ms after the reload, "
+              f"server stopped")
+        check(tenths_shown(program.grab()) == 0, "offline: the stopwatch is not at 0.00.00.0")
+        whole_pass(program)
+        expected_console_offline(page)
+    finally:
+        server.stop()
+        deployment.remove()
+
+
+def new_version(page, work):
+    """A second version put on the server takes the first one's place on the next load, whole:
+    the page, the WebAssembly and the cache are all of it. A server half-way through the copy of
+    a version (its page and worker, the old WebAssembly) leaves the version on hand running."""
+    first = site_version(SITE)
+    second_site = second_version(SITE, os.path.join(work, "second"), "second")
+    second = site_version(second_site)
+    half = os.path.join(work, "half")
+    shutil.copytree(second_site, half)
+    shutil.copy(os.path.join(SITE, "kalimbara.wasm"), os.path.join(half, "kalimbara.wasm"))
+    deployment = Deployment(SITE)
+    server = StaticServer(deployment.root)
+    try:
+        WebProgram(page, deployment.url(server.port))
+        state = wait_until_kept(page, SITE)
+        check(state["mark"] == "", f"the first version runs a WebAssembly marked {state['mark']!r}")
+
+        deployment.put(half)
+        WebProgram(page, None)
+        state = offline_state(page)
+        check((state["page"], state["mark"]) == (first, ""),
+              f"with half a version on the server, page {state['page']} runs the WebAssembly "
+              f"marked {state['mark']!r}, not the first version whole")
+        check(len(state["caches"]) == 1 and state["caches"][0].endswith(first),
+              f"with half a version on the server the caches are {state['caches']}")
+
+        deployment.put(second_site)
+        server.log.clear()
+        program = WebProgram(page, None, timeout=40)
+        state = wait_until_kept(page, second_site)
+        check((state["page"], state["mark"]) == (second, "second"),
+              f"after the second version was put up, page {state['page']} runs the WebAssembly "
+              f"marked {state['mark']!r}")
+        # Most of it came already with the half copy, and is not downloaded again.
+        fetched_once(server.log, second_site, "the second version", every=False)
+        print(f"  version {first} replaced by {second} on the next load, in "
+              f"{program.first_draw:.0f} ms to the first frame; the first version's cache gone")
+        check(tenths_shown(program.grab()) == 0, "the second version does not show 0.00.00.0")
+    finally:
+        server.stop()
+        deployment.remove()
+
+
+def brotli_from_nginx(page):
+    """Served by nginx with its brotli module, every file of a first visit comes brotli-compressed,
+    once, and its bytes are those of the .br copy the bench counts."""
+    deployment = Deployment(SITE)
+    port = free_port()
+    nginx = Nginx(deployment.root, [port])
+    try:
+        WebProgram(page, deployment.url(port))
+        wait_until_kept(page, SITE)
+        answers = nginx.answers(port)
+        fetched_once([(a["path"], a["status"]) for a in answers], SITE, "nginx")
+        wire = 0
+        for a in answers:
+            name = a["path"].rsplit("/", 1)[1]
+            check("br" in a["accepted"].replace(" ", "").split(","),
+                  f"Chromium did not ask for brotli for {name}: {a['accepted']!r}")
+            if a["status"] != 200:
+                continue
+            br = os.path.getsize(os.path.join(SITE, name + ".br"))
+            check(a["encoding"] == "br" and a["body"] == br,
+                  f"{name}: {a['body']} bytes {a['encoding'] or 'plain'}, not the {br} of {name}.br")
+            wire += a["bytes"]
+        print(f"  nginx with brotli: {wire:,} bytes over the wire for a first visit, headers included")
+    finally:
+        nginx.remove()
+        deployment.remove()
+
+
 # ---- Running --------------------------------------------------------------------------------------
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -618,16 +1117,19 @@ def serve():
 
 def run_tests():
     os.environ.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="kalimbara-runtime-"))
+    work = tempfile.mkdtemp(prefix="kalimbara-web-")
     server, url = serve()
     started = time.monotonic()
     linux = LinuxProgram.grab()
     browser = Chromium()
     failures = 0
+    cases = 0
     try:
         page = Page(browser)
 
         def case(name, body, *arguments):
-            nonlocal failures
+            nonlocal failures, cases
+            cases += 1
             begun = time.monotonic()
             try:
                 body(*arguments)
@@ -637,6 +1139,7 @@ def run_tests():
                 print(f"PASS {name} ({time.monotonic() - begun:.1f} s)")
             except Failure as failure:
                 failures += 1
+                page.problems.clear()
                 print(f"FAIL {name}: {failure}")
 
         program = WebProgram(page, url)
@@ -645,45 +1148,102 @@ def run_tests():
         case("the stopwatch against the wall clock", stopwatch_against_clock, program)
         case("the stopwatch while the tab is hidden and shown again", tab_hidden, program, browser)
         case("закрыть ends the program and the page says so", closing, program)
+        case("a whole pass by keys: the focus on Button1, Tab in the desktop's order, Space and "
+             "Enter", lambda: keyboard_pass(WebProgram(page, url)))
+        case("installable; after a first visit, with the server stopped, a reload starts the "
+             "program and a whole pass works", offline, page)
+        case("a second version replaces the first whole on the next load", new_version, page, work)
+        case("nginx with brotli serves what the bench counts", brotli_from_nginx, page)
     finally:
         browser.close()
         server.shutdown()
-    print(f"{failures} of 5 cases failed, {time.monotonic() - started:.1f} s")
+        subprocess.run(["rm", "-rf", work])
+    print(f"{failures} of {cases} cases failed, {time.monotonic() - started:.1f} s")
     return 1 if failures else 0
 
 
-def run_bench(results, rounds=5):
-    files = sorted(os.listdir(SITE))
-    sizes = {}
-    for name in files:
-        data = open(os.path.join(SITE, name), "rb").read()
-        sizes[name] = (len(data), len(gzip.compress(data, 6)))
-    server, url = serve()
-    browser = Chromium()
+# ---- The bench ----------------------------------------------------------------------------------------
+
+def first_frames(page, url, loads):
+    """First frames of loads of url, each on an origin of its own: nothing cached, no worker."""
     times = []
+    for port in loads:
+        page.open("about:blank")
+        time.sleep(0.3)
+        times.append(WebProgram(page, url(port), timeout=60).first_draw)
+    return times
+
+
+def run_bench(results, bare_site, rounds=5):
+    files = site_files(SITE)
+    sizes = {n: tuple(os.path.getsize(os.path.join(SITE, n + s)) for s in ("", ".gz", ".br"))
+             for n in files}
+    bare_files = site_files(bare_site)
+    bare_sizes = {n: tuple(os.path.getsize(os.path.join(bare_site, n + s))
+                           for s in ("", ".gz", ".br")) for n in bare_files}
+    deployment = Deployment(SITE)
+    os.symlink(os.path.abspath(bare_site), os.path.join(deployment.root, "school", "bare"))
+    # An origin for every cold load, so nothing of one load is cached for the next.
+    ports = set()
+    while len(ports) < 2 * rounds:
+        ports.add(free_port())
+    ports = sorted(ports)
+    nginx = Nginx(deployment.root, ports)
+    browser = Chromium()
+    kalimbara, bare, warm, later = [], [], [], []
+    offline_ms = None
+    wire = {}
     try:
         page = Page(browser)
-        # Every round fetches and compiles afresh, as a first visit does.
-        page.send("Network.enable")
-        page.send("Network.setCacheDisabled", {"cacheDisabled": True})
-        for _ in range(rounds):
+        program_url = lambda port: deployment.url(port)
+        bare_url = lambda port: f"http://127.0.0.1:{port}/school/bare/bare.html"
+        for r in range(rounds):
+            k_port, b_port = ports[2 * r], ports[2 * r + 1]
+            # The order changes every round, so neither always comes first.
+            if r % 2:
+                bare += first_frames(page, bare_url, [b_port])
+            kalimbara += first_frames(page, program_url, [k_port])
+            wait_until_kept(page, SITE)
+            if r == 0:
+                wire["kalimbara"] = sum(a["bytes"] for a in nginx.answers(k_port))
+            # The next load of the same origin finds the worker's cache warm.
             page.open("about:blank")
             time.sleep(0.3)
-            program = WebProgram(page, url)
-            times.append(program.first_draw)
+            warm.append(WebProgram(page, program_url(k_port)).first_draw)
+            # And once more: by now the browser keeps the compiled WebAssembly as well.
+            page.open("about:blank")
+            time.sleep(0.3)
+            later.append(WebProgram(page, program_url(k_port)).first_draw)
+            if not r % 2:
+                bare += first_frames(page, bare_url, [b_port])
+            if r == 0:
+                wire["bare"] = sum(a["bytes"] for a in nginx.answers(b_port))
+        # With the server stopped, a reload of the program still starts it.
+        WebProgram(page, program_url(ports[0]))
+        nginx.stop()
+        offline_ms = WebProgram(page, None).first_draw
     finally:
         browser.close()
-        server.shutdown()
+        nginx.remove()
+        deployment.remove()
     with open(results, "w") as out:
         for name in files:
-            out.write(f"web file={name} bytes={sizes[name][0]} gzip={sizes[name][1]}\n")
-        out.write(f"web total bytes={sum(s[0] for s in sizes.values())} "
-                  f"gzip={sum(s[1] for s in sizes.values())}\n")
-        out.write(f"web first_frame_ms={statistics.median(times):.0f} rounds={rounds} "
-                  f"all={','.join(f'{t:.0f}' for t in times)}\n")
+            out.write(f"web file={name} bytes={sizes[name][0]} gzip={sizes[name][1]} "
+                      f"brotli={sizes[name][2]}\n")
+        out.write("web total " + " ".join(f"{k}={sum(s[i] for s in sizes.values())}"
+                                          for i, k in enumerate(("bytes", "gzip", "brotli")))
+                  + f" wire_brotli={wire['kalimbara']}\n")
+        out.write("web bare_total " + " ".join(f"{k}={sum(s[i] for s in bare_sizes.values())}"
+                                               for i, k in enumerate(("bytes", "gzip", "brotli")))
+                  + f" wire_brotli={wire['bare']}\n")
+        for name, times in (("first_frame", kalimbara), ("bare_first_frame", bare),
+                            ("warm_first_frame", warm), ("later_first_frame", later)):
+            out.write(f"web {name} ms={statistics.median(times):.0f} rounds={len(times)} "
+                      f"all={','.join(f'{t:.0f}' for t in times)}\n")
+        out.write(f"web offline_first_frame ms={offline_ms:.0f}\n")
     print(open(results).read(), end="")
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(run_tests() if MODE == "--test" else run_bench(sys.argv[4]))
+    sys.exit(run_tests() if MODE == "--test" else run_bench(sys.argv[4], sys.argv[5]))

@@ -1,0 +1,103 @@
+// The service worker of one version of the web version: it keeps every file of that version in a
+// cache named by it and serves them from there first, so that the program starts again with the
+// line down. site.py writes the version and the digest of each file in.
+"use strict";
+
+const VERSION = "@KALIMBARA_VERSION@";
+const FILES = @KALIMBARA_FILES@;
+
+// Cache names carry the folder as well, so that copies in two folders of one server keep apart.
+const PREFIX = "kalimbara " + new URL("./", self.location).pathname + " ";
+const CACHE = PREFIX + VERSION;
+
+// What a file is, whatever the server said: the browser compiles WebAssembly while it streams in
+// only when it comes as application/wasm.
+const TYPES = { html: "text/html; charset=utf-8", js: "text/javascript", wasm: "application/wasm",
+                png: "image/png", json: "application/manifest+json" };
+
+function typeOf(name) {
+  return TYPES[name.slice(name.lastIndexOf(".") + 1)] || "application/octet-stream";
+}
+
+function hex(buffer) {
+  return Array.from(new Uint8Array(buffer), b => b.toString(16).padStart(2, "0")).join("");
+}
+
+// One file of this version, checked against its digest: a server half-way through putting up
+// another version gives a mixture, which is never taken.
+async function fetchChecked(name) {
+  // The page and its icons are in the browser's own cache already: a revalidation costs no
+  // second download of them. What that cache holds may be of another version all the same (a
+  // server can answer "not modified" by the file's date, and a copy of an older file keeps its
+  // date): then the file comes afresh from the server.
+  // The page asks for its script and WebAssembly under its version, and the browser keeps them
+  // under that address.
+  const address = /\.(js|wasm)$/.test(name) ? `${name}?v=${VERSION}` : name;
+  for (const mode of ["no-cache", "reload"]) {
+    const response = await fetch(new Request(address, { cache: mode }));
+    if (!response.ok)
+      throw new Error(`${name}: ${response.status} ${response.statusText}`);
+    const body = await response.arrayBuffer();
+    if (hex(await crypto.subtle.digest("SHA-256", body)) === FILES[name])
+      return new Response(body, { headers: { "Content-Type": typeOf(name) } });
+  }
+  throw new Error(`${name} is not the file of version ${VERSION}`);
+}
+
+async function install() {
+  try {
+    const responses = await Promise.all(Object.keys(FILES).map(fetchChecked));
+    const cache = await caches.open(CACHE);
+    await Promise.all(Object.keys(FILES).map((name, i) => cache.put(name, responses[i])));
+  } catch (error) {
+    await caches.delete(CACHE);
+    throw error;
+  }
+}
+
+// The version before goes as a whole once this one takes over.
+async function activate() {
+  for (const name of await caches.keys()) {
+    if (name.startsWith(PREFIX) && name !== CACHE)
+      await caches.delete(name);
+  }
+  await self.clients.claim();
+}
+
+// A page asks for its files with the version it belongs to: they come from that version's cache
+// alone, and a version that is gone gives nothing, so an old page never runs a newer program.
+async function respond(request, name, version) {
+  const wanted = version || VERSION;
+  if (await caches.has(PREFIX + wanted)) {
+    const cache = await caches.open(PREFIX + wanted);
+    const found = await cache.match(name);
+    if (found)
+      return found;
+  }
+  if (wanted !== VERSION)
+    return Response.error();
+  return fetch(request);
+}
+
+self.addEventListener("install", event => event.waitUntil(install()));
+self.addEventListener("activate", event => event.waitUntil(activate()));
+
+// A page that finds this version installed and waiting lets it take over before it starts.
+self.addEventListener("message", event => {
+  if (event.data === "take over")
+    self.skipWaiting();
+});
+
+self.addEventListener("fetch", event => {
+  const request = event.request;
+  if (request.method !== "GET")
+    return;
+  const url = new URL(request.url);
+  const folder = new URL("./", self.location);
+  if (url.origin !== folder.origin || !url.pathname.startsWith(folder.pathname))
+    return;
+  const name = decodeURIComponent(url.pathname.slice(folder.pathname.length));
+  if (!Object.prototype.hasOwnProperty.call(FILES, name))
+    return;
+  event.respondWith(respond(request, name, url.searchParams.get("v")));
+});
