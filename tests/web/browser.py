@@ -33,6 +33,9 @@ MODE, SITE, LINUX = sys.argv[1:4]
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 W, H = 1004, 542
 CONVERT = "/usr/bin/convert"  # Debian's ImageMagick
+# How long any one wait for the browser, the page or the program may take, in seconds: an idle
+# machine needs a fraction of it, a loaded one with two cores seconds.
+PATIENCE = 60
 
 # Places in the window's client area, as the Linux end-to-end tests have them.
 GROUP = (16, 398)
@@ -116,7 +119,7 @@ def grab_screen(rect):
 
 def xdotool(*arguments):
     return subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True,
-                          check=True, timeout=30).stdout.strip()
+                          check=True, timeout=PATIENCE).stdout.strip()
 
 
 # ---- The DevTools protocol over a pipe ----------------------------------------------------------
@@ -172,7 +175,7 @@ class Chromium:
                     for listener in list(self.listeners):
                         listener(message)
 
-    def send(self, method, params=None, session=None, timeout=30):
+    def send(self, method, params=None, session=None, timeout=PATIENCE):
         with self.lock:
             self.next_id += 1
             ident = self.next_id
@@ -191,7 +194,7 @@ class Chromium:
 
     def close(self):
         try:
-            self.send("Browser.close", timeout=5)
+            self.send("Browser.close", timeout=PATIENCE)
         except Failure:
             pass
         try:
@@ -267,7 +270,7 @@ class Page:
         self.send("Page.addScriptToEvaluateOnNewDocument", {"source": PAGE_HOOK})
         self.send("Page.addScriptToEvaluateOnNewDocument", {"source": DEPLOY_HOOK})
 
-    def send(self, method, params=None, timeout=30):
+    def send(self, method, params=None, timeout=PATIENCE):
         return self.browser.send(method, params, self.session, timeout)
 
     def listen(self, message):
@@ -300,7 +303,7 @@ class Page:
         self.browser.send("Target.activateTarget", {"targetId": self.target})
 
 
-def wait_for(what, probe, timeout=20, interval=0.05, seen=lambda: ""):
+def wait_for(what, probe, timeout=PATIENCE, interval=0.05, seen=lambda: ""):
     end = time.monotonic() + timeout
     while True:
         value = probe()
@@ -333,7 +336,7 @@ def page_says(page):
 class WebProgram:
     """The program in the tab: opened at url, or with url None the page loaded again (a reload)."""
 
-    def __init__(self, page, url, timeout=20):
+    def __init__(self, page, url, timeout=PATIENCE):
         self.page = page
         page.evaluate("window.__replaced = true")
         if url is None:
@@ -362,7 +365,7 @@ class WebProgram:
     def grab(self):
         return grab_screen(self.client)
 
-    def settle(self, timeout=10):
+    def settle(self, timeout=PATIENCE):
         """Waits until the window no longer changes, so that a grab shows what the last input did."""
         last = self.grab()
         steady = 0
@@ -613,14 +616,14 @@ def tab_hidden(program, browser):
         other = browser.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         browser.send("Target.activateTarget", {"targetId": other})
         wait_for("the tab to be hidden",
-                 lambda: page.evaluate("document.visibilityState") == "hidden", timeout=5)
+                 lambda: page.evaluate("document.visibilityState") == "hidden", timeout=PATIENCE)
         frames = page.evaluate("window.__kalimbara.frames")
         time.sleep(6)
         seen["frames"] = page.evaluate("window.__kalimbara.frames") - frames
         page.activate()
         browser.send("Target.closeTarget", {"targetId": other})
         wait_for("the tab to be shown",
-                 lambda: page.evaluate("document.visibilityState") == "visible", timeout=5)
+                 lambda: page.evaluate("document.visibilityState") == "visible", timeout=PATIENCE)
         # What the tab shows as it comes back: its last frame from before it was hidden.
         seen["on_return"] = tenths_shown(program.grab())
 
@@ -639,7 +642,7 @@ def closing(program):
     program.press(CLOSE_BUTTON)
     wait_for("the page to say the program has ended",
              lambda: page.evaluate("document.getElementById('window').classList.contains('ended')"),
-             timeout=5)
+             timeout=PATIENCE)
     status = page.evaluate("document.getElementById('status').textContent")
     more = page.evaluate("document.getElementById('more').textContent")
     check(status == "Программа завершена.", f"the page says {status!r}")
@@ -855,7 +858,7 @@ http {{
             except OSError:
                 return False
 
-        wait_for("nginx to listen", listening, timeout=20)
+        wait_for("nginx to listen", listening, timeout=PATIENCE)
 
     def answers(self, port=None):
         """What nginx sent, one dict an answer, for one port or all."""
@@ -957,7 +960,7 @@ def wait_until_kept(page, site):
         return (last["controlled"] and last["page"] == version and len(last["caches"]) == 1
                 and last["caches"][0].endswith(" " + version) and last["files"] == wanted)
 
-    wait_for(f"the service worker to keep version {version}", kept, timeout=30,
+    wait_for(f"the service worker to keep version {version}", kept, timeout=PATIENCE,
              seen=lambda: json.dumps(last, ensure_ascii=False))
     return last
 
@@ -1058,7 +1061,7 @@ def new_version(page, work):
 
         deployment.put(second_site)
         server.log.clear()
-        program = WebProgram(page, None, timeout=40)
+        program = WebProgram(page, None)
         state = wait_until_kept(page, second_site)
         check((state["page"], state["mark"]) == (second, "second"),
               f"after the second version was put up, page {state['page']} runs the WebAssembly "
