@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include "nativewindow.h"
 #include "palette.h"
 #include "stdctrls.h"
 
@@ -209,11 +210,28 @@ bool TForm::event(QEvent *event)
     const bool handled = QWidget::event(event);
     if (position_ == poDesktopCenter && event->type() == QEvent::Show && framedFor_.isEmpty())
         placeOnDesktop();
+    // Qt names the native window as it makes it and whenever the caption changes, each time in
+    // a form some readers get wrong; the name is put right after it.
+    switch (event->type()) {
+    case QEvent::WinIdChange:
+    case QEvent::WindowTitleChange:
+    case QEvent::Show:
+        NativeWindow::NameForOlderReaders(this);
+        break;
+    default:
+        break;
+    }
     return handled;
 }
 
 bool TForm::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
+    // A window another program destroyed can be neither seen nor closed: it is closed here, as
+    // the user would close it, so that the program does not go on without a window.
+    if (NativeWindow::IsDestroyedByOthers(this, eventType, message)) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return QWidget::nativeEvent(eventType, message, result);
+    }
     // The window manager frames the window once it is on screen, in steps of its own, and no Qt
     // event says when the frame is done: it may move the window, or only announce the frame's
     // size in a property. So after any event of the window system, once Qt has taken it in, see
@@ -233,7 +251,8 @@ void TForm::closeEvent(QCloseEvent *event)
         Application->Terminate();
 }
 
-TApplication::TApplication(int &argc, char **argv) : platformStart_(argc, argv), qapp_(argc, argv)
+TApplication::TApplication(int &argc, char **argv)
+    : windowOptions_(argc, argv), platformStart_(argc, argv), qapp_(argc, argv)
 {
     platformStart_.Started();
     Application = this;

@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "extctrls.h"
 #include "platformstart.h"
+#include "windowoptions.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -153,7 +154,8 @@ private:
     void adopt(TForm *form);
     void definitionFailed(const char *message);
 
-    // Before the application object, which starts the window system.
+    // Before the application object, which reads the command line and starts the window system.
+    WindowOptions windowOptions_;
     PlatformStart platformStart_;
     QApplication qapp_;
     QPointer<TForm> mainForm_;
