@@ -18,6 +18,8 @@
 
 #ifdef Q_OS_WASM
 #include <emscripten.h>
+
+#include <cstdint>
 #endif
 
 TApplication *Application = nullptr;
@@ -258,10 +260,15 @@ TApplication::TApplication(int &argc, char **argv)
     Application = this;
     // Closing the main window ends the program, whatever kind of window it is.
     QApplication::setQuitOnLastWindowClosed(false);
+    TPicture::OnReadError = [](const std::string &message) {
+        if (Application)
+            Application->readErrorFound(QString::fromStdString(message));
+    };
 }
 
 TApplication::~TApplication()
 {
+    TPicture::OnReadError = nullptr;
     Application = nullptr;
 }
 
@@ -294,6 +301,9 @@ int TApplication::Run()
 #endif
     mainForm_->raise();
     mainForm_->activateWindow();
+    // A read error found and shown before the loop ran, which could not end a loop not running.
+    if (readErrorShown_)
+        return exitCode_;
     return QApplication::exec();
 }
 
@@ -304,13 +314,15 @@ void TApplication::ProcessMessages()
 
 void TApplication::Terminate()
 {
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(exitCode_);
 #ifdef Q_OS_WASM
     // In a web page the message loop never returns to main, so the program ends here: the runtime
     // stops and the page is told (its onExit) instead of keeping a window that no longer answers.
     // The exit unwinds the stack it is called on; called from a task of its own, nothing is left
     // to unwind into.
-    emscripten_async_call([](void *) { emscripten_force_exit(0); }, nullptr, 0);
+    emscripten_async_call(
+        [](void *code) { emscripten_force_exit(int(reinterpret_cast<intptr_t>(code))); },
+        reinterpret_cast<void *>(intptr_t(exitCode_)), 0);
 #endif
 }
 
@@ -353,4 +365,22 @@ void TApplication::definitionFailed(const char *message)
 {
     failed_ = true;
     ShowException(QString::fromUtf8(message));
+}
+
+void TApplication::readErrorFound(const QString &message)
+{
+    if (exitCode_ != 0)
+        return;
+    // It ends the program as a definition that cannot be read does, with exit code 1, whatever
+    // closes the window meanwhile. The box is shown from the loop: the error may be found inside
+    // a paint.
+    exitCode_ = 1;
+    QMetaObject::invokeMethod(
+        &qapp_,
+        [this, message] {
+            ShowException(message);
+            readErrorShown_ = true;
+            Terminate();
+        },
+        Qt::QueuedConnection);
 }
