@@ -114,13 +114,14 @@ static void stackGraphicControlsBeneath(QWidget *container)
 
 void TForm::Loaded()
 {
-    onCreate_.resolve(this);
-    const QList<QObject *> components = findChildren<QObject *>();
-    for (QObject *object : components) {
-        if (auto *component = dynamic_cast<TComponent *>(object))
-            component->ResolveEvents(this);
-    }
+    // However the reading ends, the pictures read with it are no longer being read.
     try {
+        onCreate_.resolve(this);
+        const QList<QObject *> components = findChildren<QObject *>();
+        for (QObject *object : components) {
+            if (auto *component = dynamic_cast<TComponent *>(object))
+                component->ResolveEvents(this);
+        }
         for (TImage *image : findChildren<TImage *>())
             image->ResolvePicture();
     } catch (...) {

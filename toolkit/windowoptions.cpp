@@ -1,7 +1,6 @@
 #include "windowoptions.h"
 
 #include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -19,7 +18,8 @@ constexpr Option ignored[] = {
     {"-style", true},        {"-stylesheet", true},  {"-reverse", false},
 };
 
-// How many arguments from argv[i] on are an ignored option: 0 for one Qt or nobody else reads.
+// How many arguments from argv[i] on make an ignored option with its value: 0 for an argument
+// left to Qt, or to nobody.
 int ignoredLength(int i, int argc, char **argv)
 {
     const char *arg = argv[i];
