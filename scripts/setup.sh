@@ -7,7 +7,8 @@ KALIMBARA_BUILD=${KALIMBARA_BUILD:-$KALIMBARA_ROOT/build}
 
 kalimbara_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxtst-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libjpeg-dev libx11-dev libxcb1-dev libxtst-dev
     fonts-liberation2
 )
 kalimbara_test_packages=(

@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include "nativewindow.h"
 #include "palette.h"
 #include "stdctrls.h"
 
@@ -17,6 +18,8 @@
 
 #ifdef Q_OS_WASM
 #include <emscripten.h>
+
+#include <cstdint>
 #endif
 
 TApplication *Application = nullptr;
@@ -111,13 +114,14 @@ static void stackGraphicControlsBeneath(QWidget *container)
 
 void TForm::Loaded()
 {
-    onCreate_.resolve(this);
-    const QList<QObject *> components = findChildren<QObject *>();
-    for (QObject *object : components) {
-        if (auto *component = dynamic_cast<TComponent *>(object))
-            component->ResolveEvents(this);
-    }
+    // However the reading ends, the pictures read with it are no longer being read.
     try {
+        onCreate_.resolve(this);
+        const QList<QObject *> components = findChildren<QObject *>();
+        for (QObject *object : components) {
+            if (auto *component = dynamic_cast<TComponent *>(object))
+                component->ResolveEvents(this);
+        }
         for (TImage *image : findChildren<TImage *>())
             image->ResolvePicture();
     } catch (...) {
@@ -209,11 +213,28 @@ bool TForm::event(QEvent *event)
     const bool handled = QWidget::event(event);
     if (position_ == poDesktopCenter && event->type() == QEvent::Show && framedFor_.isEmpty())
         placeOnDesktop();
+    // Qt names the native window as it makes it and whenever the caption changes, each time in
+    // a form some readers get wrong; the name is put right after it.
+    switch (event->type()) {
+    case QEvent::WinIdChange:
+    case QEvent::WindowTitleChange:
+    case QEvent::Show:
+        NativeWindow::NameForOlderReaders(this);
+        break;
+    default:
+        break;
+    }
     return handled;
 }
 
 bool TForm::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
+    // A window another program destroyed can be neither seen nor closed: it is closed here, as
+    // the user would close it, so that the program does not go on without a window.
+    if (NativeWindow::IsDestroyedByOthers(this, eventType, message)) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return QWidget::nativeEvent(eventType, message, result);
+    }
     // The window manager frames the window once it is on screen, in steps of its own, and no Qt
     // event says when the frame is done: it may move the window, or only announce the frame's
     // size in a property. So after any event of the window system, once Qt has taken it in, see
@@ -233,16 +254,22 @@ void TForm::closeEvent(QCloseEvent *event)
         Application->Terminate();
 }
 
-TApplication::TApplication(int &argc, char **argv) : platformStart_(argc, argv), qapp_(argc, argv)
+TApplication::TApplication(int &argc, char **argv)
+    : windowOptions_(argc, argv), platformStart_(argc, argv), qapp_(argc, argv)
 {
     platformStart_.Started();
     Application = this;
     // Closing the main window ends the program, whatever kind of window it is.
     QApplication::setQuitOnLastWindowClosed(false);
+    TPicture::OnReadError = [](const std::string &message) {
+        if (Application)
+            Application->readErrorFound(QString::fromStdString(message));
+    };
 }
 
 TApplication::~TApplication()
 {
+    TPicture::OnReadError = nullptr;
     Application = nullptr;
 }
 
@@ -275,6 +302,9 @@ int TApplication::Run()
 #endif
     mainForm_->raise();
     mainForm_->activateWindow();
+    // A read error found and shown before the loop ran, which could not end a loop not running.
+    if (readErrorShown_)
+        return exitCode_;
     return QApplication::exec();
 }
 
@@ -285,13 +315,15 @@ void TApplication::ProcessMessages()
 
 void TApplication::Terminate()
 {
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(exitCode_);
 #ifdef Q_OS_WASM
     // In a web page the message loop never returns to main, so the program ends here: the runtime
     // stops and the page is told (its onExit) instead of keeping a window that no longer answers.
     // The exit unwinds the stack it is called on; called from a task of its own, nothing is left
     // to unwind into.
-    emscripten_async_call([](void *) { emscripten_force_exit(0); }, nullptr, 0);
+    emscripten_async_call(
+        [](void *code) { emscripten_force_exit(int(reinterpret_cast<intptr_t>(code))); },
+        reinterpret_cast<void *>(intptr_t(exitCode_)), 0);
 #endif
 }
 
@@ -334,4 +366,22 @@ void TApplication::definitionFailed(const char *message)
 {
     failed_ = true;
     ShowException(QString::fromUtf8(message));
+}
+
+void TApplication::readErrorFound(const QString &message)
+{
+    if (exitCode_ != 0)
+        return;
+    // It ends the program as a definition that cannot be read does, with exit code 1, whatever
+    // closes the window meanwhile. The box is shown from the loop: the error may be found inside
+    // a paint.
+    exitCode_ = 1;
+    QMetaObject::invokeMethod(
+        &qapp_,
+        [this, message] {
+            ShowException(message);
+            readErrorShown_ = true;
+            Terminate();
+        },
+        Qt::QueuedConnection);
 }

@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "extctrls.h"
 #include "platformstart.h"
+#include "windowoptions.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -152,8 +153,11 @@ public:
 private:
     void adopt(TForm *form);
     void definitionFailed(const char *message);
+    // A picture of a window already read whose data does not decode.
+    void readErrorFound(const QString &message);
 
-    // Before the application object, which starts the window system.
+    // Before the application object, which reads the command line and starts the window system.
+    WindowOptions windowOptions_;
     PlatformStart platformStart_;
     QApplication qapp_;
     QPointer<TForm> mainForm_;
@@ -161,6 +165,8 @@ private:
     std::unique_ptr<TApplicationWindow> appWindow_;
 #endif
     bool failed_ = false;
+    int exitCode_ = 0;
+    bool readErrorShown_ = false;
     ErrorReport errorReport_;
 };
 

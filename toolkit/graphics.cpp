@@ -2,6 +2,8 @@
 
 #include "classes.h"
 #include "fontfile.h"
+#include "gifcheck.h"
+#include "jpegdecoder.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -144,10 +146,16 @@ QFont Make(const QString &face, int height, const QFont &base)
 
 } // namespace Fonts
 
+// Whether a window definition is being read: a picture that fails to decode then is an error of
+// the reading, raised by TPicture::Resolve, not one to report later.
+static bool reading = false;
+
+std::function<void(const std::string &message)> TPicture::OnReadError;
+
 TGraphic::TGraphic(QByteArray data, QByteArray format, QSize pixels, int ratio,
-                   std::optional<bool> opaque)
+                   std::optional<bool> opaque, QString name)
     : data_(std::move(data)), format_(std::move(format)), size_(pixels / ratio), ratio_(ratio),
-      opaque_(opaque)
+      opaque_(opaque), name_(std::move(name))
 {
 }
 
@@ -165,70 +173,80 @@ bool TGraphic::isOpaque() const
     return *opaque_;
 }
 
-// A JPEG has no transparency: a page without colour is kept as grey levels, in a quarter of the
-// memory, and one with colour in three bytes a pixel instead of four. The reader gives 32-bit
-// pixels; where all three channels agree they are copied across in the same pass that looks for
-// colour. QImage's own way to grey goes through a colour transform to linear light, which for a
-// page that is grey already changes nothing and costs more than decoding it.
+// A JPEG has no transparency, and decodes to three bytes a pixel: a page without colour is kept
+// as grey levels, in a third of the memory. Where all three channels agree they are copied across
+// in the same pass that looks for colour. QImage's own way to grey goes through a colour
+// transform to linear light, which for a page that is grey already changes nothing and costs
+// more than decoding it.
 static QImage compactJpeg(QImage image)
 {
-    if (image.format() != QImage::Format_RGB32) {
-        image.convertTo(image.allGray() ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    if (image.format() != QImage::Format_RGB888)
         return image;
-    }
     QImage grey(image.size(), QImage::Format_Grayscale8);
     if (grey.isNull())
         return image;
     // The sizes are read once: QImage's accessors are calls into the library, which the loop
     // would otherwise make for every pixel. A row is copied whole before it is judged, so that
-    // the copy needs no branch and the compiler can do it many pixels at a time.
+    // the copy needs no branch.
     const int width = image.width();
     const int height = image.height();
     for (int y = 0; y < height; ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const uchar *in = image.constScanLine(y);
         uchar *out = grey.scanLine(y);
-        quint32 colour = 0;
-        for (int x = 0; x < width; ++x) {
-            const quint32 pixel = in[x];
-            const quint32 level = pixel & 0xFF;
-            colour |= (pixel ^ (level * 0x010101u)) & 0xFFFFFF;
-            out[x] = uchar(level);
+        uint colour = 0;
+        for (int x = 0; x < width; ++x, in += 3) {
+            colour |= uint(in[0] ^ in[1]) | uint(in[0] ^ in[2]);
+            out[x] = in[0];
         }
-        if (colour) {
-            image.convertTo(QImage::Format_RGB888);
+        if (colour)
             return image;
-        }
     }
     return grey;
 }
 
-// Touches nothing but its arguments, so that it can run on a worker thread.
-static QImage decodeData(const QByteArray &data, const QByteArray &format, int ratio)
+// Touches nothing but its arguments, so that it can run on a worker thread. Qt's readers give
+// back what they could make of data that does not decode as a whole, so a JPEG is decoded by
+// libjpeg itself and a GIF is checked whole before Qt's reader draws it.
+static TGraphic::Decoded decodeData(const QByteArray &data, const QByteArray &format, int ratio)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    QImageReader reader(&buffer, format);
-    QImage image = reader.read();
-    if (image.isNull())
-        return image;
-    if (format == "jpeg")
-        image = compactJpeg(std::move(image));
-    image.setDevicePixelRatio(ratio);
-    return image;
+    TGraphic::Decoded decoded;
+    if (format == "jpeg") {
+        decoded.image = compactJpeg(DecodeJpeg(data, &decoded.why));
+    } else if (format == "gif" && !IsWholeGif(data, &decoded.why)) {
+        return decoded;
+    } else {
+        QBuffer buffer;
+        buffer.setData(data);
+        QImageReader reader(&buffer, format);
+        decoded.image = reader.read();
+        if (decoded.image.isNull())
+            decoded.why = reader.errorString();
+    }
+    decoded.image.setDevicePixelRatio(ratio);
+    return decoded;
 }
 
 void TGraphic::decode() const
 {
+    Decoded decoded;
 #ifdef KALIMBARA_DECODE_ON_WORKERS
     if (decoding_.isValid()) {
-        image_ = decoding_.result();
+        decoded = decoding_.result();
         decoding_ = {};
     } else
 #endif
-        image_ = decodeData(data_, format_, ratio_);
+        decoded = decodeData(data_, format_, ratio_);
+    image_ = std::move(decoded.image);
     decoded_ = true;
     // What is decoded is kept in its own form; the file is not needed any more.
     data_ = {};
+    if (image_.isNull()) {
+        failure_ = "Invalid picture: " + name_.toStdString() + " cannot be decoded";
+        if (!decoded.why.isEmpty())
+            failure_ += ": " + decoded.why.toStdString();
+        if (!reading && TPicture::OnReadError)
+            TPicture::OnReadError(failure_);
+    }
 }
 
 bool TGraphic::isDecoding() const
@@ -248,7 +266,7 @@ void TGraphic::StartDecoding() const
 #endif
 }
 
-std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio)
+std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio, QString name)
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -261,7 +279,8 @@ std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio)
     std::optional<bool> opaque;
     if (format == "jpeg" || (format == "gif" && data.startsWith("GIF87a")))
         opaque = true;
-    return std::make_shared<const TGraphic>(std::move(data), format, pixels, ratio, opaque);
+    return std::make_shared<const TGraphic>(std::move(data), format, pixels, ratio, opaque,
+                                            std::move(name));
 }
 
 QString TPicture::ResourceFor(const QString &path, qreal devicePixelRatio)
@@ -307,12 +326,14 @@ void TPicture::LoadFromResource(const QString &path)
         loaded_ = *known;
         return;
     }
-    loaded_ = TGraphic::FromHeader(resourceData(resource), resource == path ? 1 : 2);
+    reading = true;
+    loaded_ = TGraphic::FromHeader(resourceData(resource), resource == path ? 1 : 2, resource);
     readingGraphics().insert(resource, loaded_);
 }
 
 void TPicture::EndOfReading()
 {
+    reading = false;
     readingGraphics().clear();
     // The window just read is about to be shown: decoding ahead waits for its first frame.
     drawn = false;
@@ -327,6 +348,9 @@ void TPicture::Resolve()
     if (!graphic)
         throw EReadError("Invalid picture: " + loadedPath_.toStdString() + " cannot be decoded");
     setGraphic(std::move(graphic));
+    // A picture that may hold transparency decodes as it is put into its control.
+    if (graphic_->isDecoded() && graphic_->image().isNull())
+        throw EReadError(graphic_->failure());
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 // A colour as window definitions store it: 0x00BBGGRR for a fixed colour, or a system colour
 // (high bit set) that follows the platform's palette.
@@ -46,16 +47,27 @@ QFont Make(const QString &face, int height, const QFont &base);
 class TGraphic
 {
 public:
-    // Reads the header of data, a picture file whose pixels are ratio times the window's pixels;
-    // null when the header does not describe a picture that can be read.
-    static std::shared_ptr<const TGraphic> FromHeader(QByteArray data, int ratio);
+    // Reads the header of data, a picture file named name whose pixels are ratio times the
+    // window's pixels; null when the header does not describe a picture that can be read.
+    static std::shared_ptr<const TGraphic> FromHeader(QByteArray data, int ratio, QString name);
 
     TGraphic(QByteArray data, QByteArray format, QSize pixels, int ratio,
-             std::optional<bool> opaque);
+             std::optional<bool> opaque, QString name);
 
-    // Decodes on first use; a null image if the data turns out not to decode past its header.
+    // Decodes on first use; a null image if the data turns out not to decode as a whole, which
+    // is then a read error: TPicture::Resolve raises it while a definition is read, and
+    // TPicture::OnReadError hears of it after.
     const QImage &image() const;
     bool isDecoded() const { return decoded_; }
+    // The read error's message, once decoding has failed.
+    const std::string &failure() const { return failure_; }
+
+    // An image, or why there is none.
+    struct Decoded
+    {
+        QImage image;
+        QString why;
+    };
     // For a picture about to be shown: where the platform has threads, starts decoding it on a
     // worker thread, so that it is ready by its first paint. Elsewhere it decodes when first
     // drawn.
@@ -77,10 +89,12 @@ private:
     QSize size_;
     int ratio_;
     mutable std::optional<bool> opaque_;
+    QString name_;
     mutable bool decoded_ = false;
     mutable QImage image_;
+    mutable std::string failure_;
 #ifdef KALIMBARA_DECODE_ON_WORKERS
-    mutable QFuture<QImage> decoding_;
+    mutable QFuture<Decoded> decoding_;
 #endif
 };
 
@@ -97,7 +111,8 @@ public:
     // The resource a picture named path is read from at a device pixel ratio: path itself, or its
     // twin of twice the pixels.
     static QString ResourceFor(const QString &path, qreal devicePixelRatio);
-    // Takes the picture loaded; throws EReadError when its header cannot be read.
+    // Takes the picture loaded; throws EReadError when its header cannot be read, or its data
+    // when it is decoded here.
     void Resolve();
     // Pictures of one definition that name the same resource share one graphic, and so one
     // decoding; a definition read later decodes afresh.
@@ -119,6 +134,11 @@ public:
 
     // Called after the content has changed.
     std::function<void()> OnChange;
+
+    // Hears of a picture whose data turns out not to decode once its window has been read, on
+    // the GUI thread, as it is first drawn or decoded ahead: a read error found late. Possibly
+    // from inside a paint.
+    static std::function<void(const std::string &message)> OnReadError;
 
 private:
     void setGraphic(TGraphicPtr graphic);

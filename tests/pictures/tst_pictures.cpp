@@ -1,8 +1,9 @@
 // The shipped pictures in assets/, read back with Qt's own image readers: their formats and
 // sizes, the segments of the stopwatch digits, where the task pictures carry ink and where
-// they stay white, and the twice-as-large twins.
+// they stay white, and the twice-as-large twins; and decoded whole by the program's own readers.
 
 #include "taskset.h"
+#include "toolkit/graphics.h"
 
 #include <QFile>
 #include <QImage>
@@ -181,6 +182,9 @@ private slots:
 
     void highDensityTwins_data();
     void highDensityTwins();
+
+    void decodedWhole_data();
+    void decodedWhole();
 
 private:
     void checkTaskPicture(const QByteArray &bytes, const QSize &size);
@@ -698,6 +702,51 @@ void PictureTests::highDensityTwins()
         }
     difference /= 4.0 * small.width() * small.height();
     QVERIFY2(difference < 8, qPrintable(QString::number(difference)));
+}
+
+void PictureTests::decodedWhole_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("whole");
+    const auto asset = [](const QString &name) {
+        QTest::addRow("%s", qPrintable(name)) << assetPath(name) << true;
+    };
+    for (const int scale : scales) {
+        for (const TaskSize &task : taskSizes)
+            asset(taskFile(task.task, scale));
+        for (int digit = 0; digit <= 9; ++digit)
+            asset(digitFile(digit, scale));
+        asset(owlFile(scale));
+    }
+    // The same readers refuse pictures whose data is damaged after a header that reads.
+    for (const char *damaged :
+         {"cut.jpg", "scrambled.jpg", "cut.gif", "scrambled.gif", "scrambled-transparent.gif"})
+        QTest::addRow("damaged %s", damaged)
+            << QStringLiteral(KALIMBARA_DAMAGED_DIR "/") + QLatin1String(damaged) << false;
+}
+
+// What the program decodes of each picture it carries, as it decodes it when the picture is
+// first drawn: the whole picture, with the pixels Qt's own reader gives, so that a damaged asset
+// fails here before the program reports it to a pupil.
+void PictureTests::decodedWhole()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, whole);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // A twin of twice the pixels is read as the program reads it on a dense screen.
+    const int ratio = path.contains(QLatin1String("@2x")) ? 2 : 1;
+    const TGraphicPtr graphic = TGraphic::FromHeader(file.readAll(), ratio, path);
+    QVERIFY2(graphic, "its header does not read");
+    const QImage &decoded = graphic->image();
+    if (!whole) {
+        QVERIFY(decoded.isNull());
+        QVERIFY(!graphic->failure().empty());
+        return;
+    }
+    QVERIFY2(!decoded.isNull(), graphic->failure().c_str());
+    const QImage byQt = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(decoded.convertToFormat(QImage::Format_ARGB32), byQt);
 }
 
 QTEST_GUILESS_MAIN(PictureTests)

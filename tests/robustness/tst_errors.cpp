@@ -31,6 +31,8 @@ private slots:
     void creationHandlerErrorLeavesWhatRanBefore();
     void startWithoutATimer();
     void unreadableDefinitionEndsTheProgram();
+    void damagedPictureEndsTheProgram_data();
+    void damagedPictureEndsTheProgram();
 
 private:
     std::unique_ptr<TThrowingForm> form;
@@ -134,23 +136,68 @@ void TestErrors::startWithoutATimer()
     QCOMPARE(Form1->Img_s_01->Picture()->Graphic(), Form1->Img_2->Picture()->Graphic());
 }
 
-void TestErrors::unreadableDefinitionEndsTheProgram()
+namespace {
+// Runs a fixture program on the offscreen platform to its end; its lines of output.
+QStringList runToTheEnd(const QString &file, const QStringList &arguments, QProcess &program)
 {
-    QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // In text mode, as the program prints: on Windows its lines end in "\r\n".
-    program.start(QStringLiteral(KALIMBARA_UNREADABLE_FORM), QStringList(),
-                  QIODevice::ReadWrite | QIODevice::Text);
-    QVERIFY(program.waitForFinished(60000));
-    const QStringList lines = QString::fromUtf8(program.readAllStandardOutput())
-                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    program.start(file, arguments, QIODevice::ReadWrite | QIODevice::Text);
+    if (!program.waitForFinished(60000))
+        return {QStringLiteral("still running after 60 s")};
+    return QString::fromUtf8(program.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+} // namespace
+
+void TestErrors::unreadableDefinitionEndsTheProgram()
+{
+    QProcess program;
+    const QStringList lines =
+        runToTheEnd(QStringLiteral(KALIMBARA_UNREADABLE_FORM), QStringList(), program);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(lines, QStringList({"error report: unreadableform: Invalid picture: "
                                  ":/broken/notapicture.gif cannot be decoded",
                                  "reference empty"}));
+    QCOMPARE(program.exitCode(), 1);
+}
+
+void TestErrors::damagedPictureEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("picture");
+    // Whether the picture is decoded while the definition is read, as one that may hold
+    // transparency is: the window is then never made. Else it is first decoded to be drawn.
+    QTest::addColumn<bool>("whileReading");
+    QTest::newRow("JPEG cut short") << QStringLiteral(":/damaged/cut.jpg") << false;
+    QTest::newRow("JPEG scrambled") << QStringLiteral(":/damaged/scrambled.jpg") << false;
+    QTest::newRow("GIF cut short") << QStringLiteral(":/damaged/cut.gif") << false;
+    QTest::newRow("GIF scrambled") << QStringLiteral(":/damaged/scrambled.gif") << false;
+    QTest::newRow("transparent GIF scrambled")
+        << QStringLiteral(":/damaged/scrambled-transparent.gif") << true;
+}
+
+// A picture whose data does not decode is a read error of the window definition, wherever it is
+// found: the error is shown and the program ends with exit code 1, instead of drawing what the
+// reader could make of the data.
+void TestErrors::damagedPictureEndsTheProgram()
+{
+    QFETCH(QString, picture);
+    QFETCH(bool, whileReading);
+    QProcess program;
+    const QStringList lines =
+        runToTheEnd(QStringLiteral(KALIMBARA_DAMAGED_FORM), {picture}, program);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QString report =
+        "error report: damagedform: Invalid picture: " + picture + " cannot be decoded: ";
+    const QString reference = whileReading ? "reference empty" : "reference set";
+    // The report comes before the window is made, or once the loop draws it.
+    const qsizetype reportAt = whileReading ? 0 : 1;
+    QVERIFY2(lines.size() == 2 && lines[1 - reportAt] == reference &&
+                 lines[reportAt].startsWith(report) && lines[reportAt].size() > report.size(),
+             qPrintable(lines.join(QLatin1String(" | "))));
     QCOMPARE(program.exitCode(), 1);
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+// The program takes no command line, and its window is what its definition says. Qt's standard
+// options that would change that window are taken out of the command line before Qt reads it:
+// the caption (-qwindowtitle, -title), the size and place (-qwindowgeometry, -geometry), the
+// icon (-qwindowicon, -icon), the look (-style, -stylesheet) and the reading direction
+// (-reverse). Those that say where and how the program meets its window system (-platform,
+// -display, -platformtheme, ...) keep Qt's meaning.
+class WindowOptions
+{
+public:
+    // Before the application object: argc and argv lose the options above and their values.
+    WindowOptions(int &argc, char **argv);
+};
