@@ -21,6 +21,17 @@ run_pass() {
     echo "=== $name: $((SECONDS - started)) s"
 }
 
+# The cross builds' Qts are most of a first run, and the Linux passes leave processors idle while
+# their tests wait on windows and programs: so, where they are not in the cache yet, they build
+# from the start, behind the Linux passes in the scheduler's eyes, one after the other. The
+# Windows and web passes wait for them where they are still building (the cache's lock).
+qt_log="${KALIMBARA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kalimbara}/qt-builds.log"
+mkdir -p "$(dirname "$qt_log")"
+echo "=== Qt for Windows and the web, where not cached: building beside the Linux passes ($qt_log)"
+(nice -n 15 "$KALIMBARA_ROOT/scripts/windows.sh" --qt-only
+    nice -n 15 "$KALIMBARA_ROOT/scripts/web.sh" --qt-only) >"$qt_log" 2>&1 &
+qt_builds=$!
+
 linux_pass() {
     kalimbara_build "$@"
     ctest --test-dir "$KALIMBARA_BUILD" --output-on-failure -j "$(nproc)"
@@ -32,6 +43,8 @@ KALIMBARA_BUILD=${KALIMBARA_ASAN_BUILD:-$KALIMBARA_ROOT/build-asan} \
 run_pass "Debian package" "$KALIMBARA_ROOT/scripts/package.sh" --test
 run_pass "Windows (MinGW-w64, under Wine)" "$KALIMBARA_ROOT/scripts/windows.sh" --test
 run_pass "Web (WebAssembly, in Chromium)" "$KALIMBARA_ROOT/scripts/web.sh" --test
+# A Qt that failed to build there was tried once more by its pass, which showed what went wrong.
+wait "$qt_builds" || echo "=== a Qt build beside the Linux passes failed: $qt_log"
 
 if [ ${#failed[@]} -gt 0 ]; then
     printf '=== FAILED: %s\n' "${failed[@]}"

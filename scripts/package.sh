@@ -11,11 +11,7 @@ source "$(dirname "$0")/setup.sh"
 KALIMBARA_BUILD=${KALIMBARA_DEB_BUILD:-$KALIMBARA_ROOT/build-deb}
 launcher=/usr/share/applications/org.kalimbara.Kalimbara.desktop
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-apt_get() {
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 -y -qq "$@"
-}
+apt_get() { kalimbara_apt_get -y "$@"; }
 fail() {
     echo "package: $*" >&2
     exit 1

@@ -17,6 +17,15 @@ kalimbara_test_packages=(
     qt6-gtk-platformtheme qt6-wayland weston
 )
 
+# apt-get, one at a time: builds of this project that run side by side (the cross builds' Qts
+# beside the Linux passes) would otherwise find apt's lists or dpkg locked and fail.
+kalimbara_apt_get() {
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive flock "${TMPDIR:-/tmp}/kalimbara-apt.lock" \
+        apt-get -o DPkg::Lock::Timeout=900 -qq "$@"
+}
+
 kalimbara_install() {
     local missing=()
     for package in "$@"; do
@@ -25,13 +34,8 @@ kalimbara_install() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    # Another install on the machine (a second checkout's test run) holds dpkg's lock for a while:
-    # wait for it rather than fail.
-    local wait=(-o DPkg::Lock::Timeout=900)
-    "${sudo[@]}" apt-get "${wait[@]}" update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+    kalimbara_apt_get update
+    kalimbara_apt_get install -y --no-install-recommends "${missing[@]}"
 }
 
 kalimbara_build() {

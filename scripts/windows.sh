@@ -13,11 +13,12 @@
 source "$(dirname "$0")/setup.sh"
 source "$KALIMBARA_ROOT/scripts/qt-from-source.sh"
 
-testing=0
+testing=0 qt_only=0
 case "${1:-}" in
 --test) testing=1 ;;
+--qt-only) qt_only=1 ;;
 "") ;;
-*) echo "usage: $0 [--test]" >&2; exit 2 ;;
+*) echo "usage: $0 [--test | --qt-only]" >&2; exit 2 ;;
 esac
 
 windows_build=${KALIMBARA_WINDOWS_BUILD:-$KALIMBARA_ROOT/build-windows}
@@ -61,6 +62,7 @@ kalimbara_qt_build windows \
     -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF \
     -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF
 
+[ "$qt_only" -eq 0 ] || exit 0
 kalimbara_drop_build_of_other_qt "$windows_build"
 
 # Kalimbara and its tests, with the warnings of the Linux build, none allowed. ctest starts each
