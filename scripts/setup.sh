@@ -14,6 +14,7 @@ kalimbara_test_packages=(
     xvfb xauth openbox xdotool x11-utils
     desktop-file-utils appstream
     qt6-gtk-platformtheme qt6-wayland weston
+    orca at-spi2-core dbus-daemon
 )
 
 kalimbara_install() {
