@@ -232,6 +232,8 @@ void TestOrca::checkLastInput(qsizetype upTo)
 
 void TestOrca::focus(const QString &control)
 {
+    if (QTest::currentTestFailed())
+        return;
     const QString name = accessibleName(control);
     for (int tab = 0; tab < 12; ++tab) {
         // The control Orca read last as focused.
@@ -260,6 +262,8 @@ void TestOrca::focus(const QString &control)
 
 void TestOrca::press(const QString &control, const QString &expected)
 {
+    if (QTest::currentTestFailed())
+        return;
     if (by_ == By::Keyboard) {
         focus(control);
         if (QTest::currentTestFailed())
