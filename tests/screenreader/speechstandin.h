@@ -30,6 +30,7 @@ public:
     bool listen(const QString &path);
     const QElapsedTimer &clock() const { return clock_; }
     const QList<Utterance> &said() const { return said_; }
+    void forget() { said_.clear(); }
 
     // SSML as Orca sends it, as plain text with its blanks made single.
     static QString plainText(const QString &ssml);

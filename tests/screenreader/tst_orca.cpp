@@ -57,6 +57,7 @@ private:
 
     SpeechStandIn speech_;
     QProcess orca_;
+    QString orcaSaid_;
     std::unique_ptr<ProgramDriver> program_;
     By by_ = By::Keyboard;
     // The inputs of the test function: when each was sent, the first utterance after it, what it
@@ -134,18 +135,32 @@ void TestOrca::initTestCase()
     environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + socket);
     orca_.setProcessEnvironment(environment);
     orca_.setProcessChannelMode(QProcess::MergedChannels);
-    orca_.start(QStringLiteral("orca"), {QStringLiteral("--replace")});
-    QVERIFY2(orca_.waitForStarted(10000), qPrintable(orca_.errorString()));
+    // Read as it comes, so that Orca never waits on a full pipe; the end of it is kept.
+    connect(&orca_, &QProcess::readyReadStandardOutput, this, [this] {
+        orcaSaid_ = (orcaSaid_ + QString::fromLocal8Bit(orca_.readAllStandardOutput())).right(4000);
+    });
     // Orca says that it is on once it has taken over the desktop; on a busy machine that takes
-    // seconds.
-    const bool started = QTest::qWaitFor(
-        [this] { return !speech_.said().isEmpty() || orca_.state() == QProcess::NotRunning; },
-        60000);
-    QVERIFY2(started && orca_.state() == QProcess::Running,
-             qPrintable(QStringLiteral("Orca said nothing in 60 s%1: %2")
-                            .arg(orca_.state() == QProcess::Running ? "" : " and ended")
-                            .arg(QString::fromLocal8Bit(orca_.readAll()))));
-    qInfo("Orca said \"%s\" %lld ms after it was started", qPrintable(speech_.said()[0].text),
+    // seconds. A start that never gets there (the AT-SPI bus not yet up for it, say) is tried
+    // once more.
+    QString seen;
+    for (int attempt = 1; attempt <= 2 && speech_.said().isEmpty(); ++attempt) {
+        orca_.start(QStringLiteral("orca"), {QStringLiteral("--replace")});
+        QVERIFY2(orca_.waitForStarted(10000), qPrintable(orca_.errorString()));
+        [[maybe_unused]] const bool spoke = QTest::qWaitFor(
+            [this] { return !speech_.said().isEmpty() || orca_.state() == QProcess::NotRunning; },
+            60000);
+        if (!speech_.said().isEmpty() && orca_.state() == QProcess::Running)
+            break;
+        seen += QStringLiteral("\nstart %1: Orca %2 and said: %3")
+                    .arg(attempt)
+                    .arg(orca_.state() == QProcess::Running ? "ran 60 s" : "ended")
+                    .arg(orcaSaid_);
+        orca_.kill();
+        orca_.waitForFinished(5000);
+        speech_.forget();
+    }
+    QVERIFY2(!speech_.said().isEmpty(), qPrintable(QStringLiteral("Orca never spoke:") + seen));
+    qInfo("Orca said \"%s\" %lld ms into the test", qPrintable(speech_.said()[0].text),
           speech_.said()[0].at);
 }
 
