@@ -13,8 +13,6 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QCoreApplication>
-#include <QEvent>
 
 namespace {
 
@@ -350,43 +348,24 @@ QAccessibleInterface *ReadingFactory(const QString &className, QObject *object)
 }
 
 // Each press of the answer group's buttons is told once it has done its work: connected after
-// the button's own handler, as a window is first shown, whether or not assistive technology has
-// asked for anything yet. A press from code (the restart pressing "сброс") is no press of the
-// pupil's and is not told.
-class PressTeller : public QObject
+// the button's own handler, as the window is read from its definition, whether or not assistive
+// technology has asked for anything yet. A press from code (the restart pressing "сброс") is no
+// press of the pupil's and is not told.
+void TellPresses(TForm *form)
 {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<TForm *>(watched))
-            wire(static_cast<QWidget *>(watched));
-        return false;
+    for (const char *name : AnswerGroup) {
+        auto *button = qobject_cast<QAbstractButton *>(Control(form, name));
+        if (!button)
+            continue;
+        QObject::connect(button, &QAbstractButton::clicked, form,
+                         [form, button] { Announce(form, PressOutcome(form, button)); });
     }
-
-private:
-    static constexpr char Wired[] = "kalimbaraTellsPresses";
-
-    static void wire(QWidget *form)
-    {
-        if (form->property(Wired).toBool())
-            return;
-        form->setProperty(Wired, true);
-        for (const char *name : AnswerGroup) {
-            auto *button = qobject_cast<QAbstractButton *>(Control(form, name));
-            if (!button)
-                continue;
-            QObject::connect(button, &QAbstractButton::clicked, form,
-                             [form, button] { Announce(form, PressOutcome(form, button)); });
-        }
-    }
-};
+}
 
 void InstallReadings()
 {
     QAccessible::installFactory(ReadingFactory);
-    QCoreApplication::instance()->installEventFilter(new PressTeller(QCoreApplication::instance()));
+    TForm::AddLoadedHook(TellPresses);
 }
 
 } // namespace
