@@ -15,6 +15,7 @@ kalimbara_test_packages=(
     xvfb xauth openbox xdotool x11-utils
     desktop-file-utils appstream
     qt6-gtk-platformtheme qt6-wayland weston
+    orca at-spi2-core dbus-daemon
 )
 
 # apt-get, one at a time: builds of this project that run side by side (the cross builds' Qts

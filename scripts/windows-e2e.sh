@@ -29,7 +29,7 @@ kalimbara_install "${kalimbara_packages[@]}" "${kalimbara_test_packages[@]}" win
 linux_tests=(tst_e2e_window tst_e2e_pass tst_e2e_stopwatch tst_e2e_burst tst_e2e_winwindow)
 [ -f "$KALIMBARA_BUILD/build.ninja" ] || cmake -S "$KALIMBARA_ROOT" -B "$KALIMBARA_BUILD" -G Ninja
 cmake --build "$KALIMBARA_BUILD" --target "${linux_tests[@]}"
-cmake --build "$windows_build" --target winprobe tst_winfonts
+cmake --build "$windows_build" --target winprobe tst_winfonts tst_winannounce uiadouble
 # Where the build put them: Qt's setup gathers a Windows build's programs in its top folder.
 built() {
     local found
@@ -41,6 +41,8 @@ built() {
 }
 probe=$(built winprobe.exe)
 fonts_test=$(built tst_winfonts.exe)
+announce_test=$(built tst_winannounce.exe)
+uia_double=$(built uiautomationcore.dll)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-wine.XXXXXX")
 cleanup() { rm -rf "$work"; }
@@ -90,6 +92,11 @@ run_test() {
     local prefix="$work/$name"
     fresh_prefix "$prefix"
     [ "${system_faces:-0}" -eq 0 ] || cp "$work/faces"/*.ttf "$prefix/drive_c/windows/Fonts/"
+    if [ "${recorded_uia:-0}" -eq 1 ]; then
+        # In place of the file the prefix shares with the others by a hard link, not through it.
+        rm -f "$prefix/drive_c/windows/system32/uiautomationcore.dll"
+        cp "$uia_double" "$prefix/drive_c/windows/system32/"
+    fi
     echo "--- $name"
     # Wine's processes end before the X server does.
     if ! WINEPREFIX="$prefix" "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" \
@@ -119,6 +126,17 @@ for faces in 0 1; do
     [ "$faces" -eq 0 ] || name=tst_winfonts-with-system-faces
     system_faces=$faces run_test "$name" env -u QT_QPA_PLATFORM \
         wine "$fonts_test" -o "$(windows_path "$work/$name.txt"),txt"
+    cat "$work/$name.txt" 2>/dev/null || echo "$name wrote nothing"
+done
+
+# What the window tells a screen reader through UI Automation: with Wine's UIAutomationCore.dll,
+# which has no notification events, and with a stand-in in its place that records them.
+for recorded in 0 1; do
+    name=tst_winannounce
+    overrides=$WINEDLLOVERRIDES
+    [ "$recorded" -eq 0 ] || { name=tst_winannounce-recorded; overrides+=";uiautomationcore=n"; }
+    recorded_uia=$recorded WINEDLLOVERRIDES=$overrides run_test "$name" env -u QT_QPA_PLATFORM \
+        wine "$announce_test" -o "$(windows_path "$work/$name.txt"),txt"
     cat "$work/$name.txt" 2>/dev/null || echo "$name wrote nothing"
 done
 

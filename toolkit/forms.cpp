@@ -24,6 +24,12 @@
 
 TApplication *Application = nullptr;
 
+static QList<TForm::LoadedHook> &LoadedHooks()
+{
+    static QList<TForm::LoadedHook> hooks;
+    return hooks;
+}
+
 TForm::TForm() : QWidget(nullptr), TControl(this)
 {
     setAutoFillBackground(true);
@@ -141,6 +147,13 @@ void TForm::Loaded()
 
     if (borderStyle_ != bsSizeable && borderStyle_ != bsSizeToolWin)
         setFixedSize(size());
+    for (LoadedHook hook : LoadedHooks())
+        hook(this);
+}
+
+void TForm::AddLoadedHook(LoadedHook hook)
+{
+    LoadedHooks().append(hook);
 }
 
 void TForm::DoCreate()

@@ -57,8 +57,13 @@ public:
     void Close() { close(); }
 
     // Finishes reading the definition: stacking and tab order from creation order, event
-    // bindings, pictures. Throws EReadError.
+    // bindings, pictures; then the hooks below. Throws EReadError.
     void Loaded();
+
+    // What takes part in every form once it has been read, without the form knowing (what a
+    // screen reader is told, say): set as the program starts, run by Loaded in the order set.
+    using LoadedHook = void (*)(TForm *form);
+    static void AddLoadedHook(LoadedHook hook);
     void DoCreate();
 
     // The position the window is placed at for a desktop and an outer window size.

@@ -1,12 +1,13 @@
 // What a screen reader reads of the main window beyond the names its definition gives: what the
-// pictures on show say, the answer indicator's mark, the stopwatch's time, and the outcome of the
-// last press. Each is read from what the window shows when it is asked for, so it follows the
-// handlers without them knowing, and it is there as soon as a control is, with nothing to wait
-// for.
+// pictures on show say, the answer indicator's mark, the stopwatch's time; and what it says after
+// each press in the answer group. Each is read from what the window shows when it is asked for,
+// or once the press has done its work, so it follows the handlers without them knowing.
 
 #include "tasktexts.h"
 
+#include "toolkit/announce.h"
 #include "toolkit/extctrls.h"
+#include "toolkit/forms.h"
 #include "toolkit/stdctrls.h"
 
 #include <QAbstractButton>
@@ -16,8 +17,8 @@
 namespace {
 
 const char *const AnswerButtons[] = {"k1", "k2", "k3", "k4"};
-// The controls that carry the outcome of the last press in their description: the answer group
-// and its buttons, one of which has the focus after a press.
+// The answer group and its buttons, which describe the task on show: one of them has the focus
+// while the pupil works on it.
 const char *const AnswerGroup[] = {"GB1", "k1", "k2", "k3", "k4", "Btn_zd", "Btn_2"};
 
 QWidget *Control(const QWidget *form, const QString &name)
@@ -102,21 +103,42 @@ QString LabelText(const QWidget *form, const char *name)
     return label ? label->Caption().trimmed() : QString();
 }
 
-// What the pupil most needs to hear after a press: the message if there is one, else the mark,
-// else the task on show.
-QString Outcome(const QWidget *form)
+// The task on show: its heading, its question and its answers.
+QString TaskReading(const QWidget *form)
 {
-    const QString message = LabelText(form, "L_ver");
-    if (!message.isEmpty())
-        return message;
-    const QString mark = MarkReading(form);
-    if (!mark.isEmpty())
-        return mark;
     const TaskText task = TaskTextOf(TaskShown(Control(form, "Img_zad")));
     if (task.question.isEmpty())
         return LabelText(form, "Lbl_zad");
     return LabelText(form, "Lbl_zad") + QStringLiteral(". ") + task.question + QLatin1Char(' ') +
            AnswersReading(task);
+}
+
+bool IsAnswerButton(const QObject *object)
+{
+    for (const char *name : AnswerButtons) {
+        if (Named(object, name))
+            return true;
+    }
+    return false;
+}
+
+// What a screen reader says once a press in the answer group has done its work. An answer press
+// says the mark it left, also a press that changed nothing, so that the pupil hears the press
+// was taken; "далее" says why it refused, or the new task; "повторить" that the set begins again.
+QString PressOutcome(const QWidget *form, const QObject *pressed)
+{
+    if (IsAnswerButton(pressed)) {
+        const QString mark = MarkReading(form);
+        const TControl *again = AsControl(Control(form, "Btn_2"));
+        if (again && again->Enabled())
+            return mark + QStringLiteral(". Все задания выполнены");
+        return mark;
+    }
+    if (Named(pressed, "Btn_zd")) {
+        const QString message = LabelText(form, "L_ver");
+        return message.isEmpty() ? TaskReading(form) : message;
+    }
+    return QStringLiteral("Задания сначала. ") + TaskReading(form);
 }
 
 // Russian nouns after a number: one, a few, many.
@@ -233,55 +255,23 @@ private:
     bool isTime() const { return Named(widget(), "Shape2"); }
 };
 
-// The controls of the answer group describe the outcome of the last press.
+// The controls of the answer group describe the task on show, never the outcome of a press: a
+// mouse press gives a button the focus before the press has done its work, and a reader would
+// read the last outcome as if it were this one's.
 QString GroupText(const QWidget *control, QAccessible::Text t, const QString &caption,
                   const QString &otherwise)
 {
     if (t == QAccessible::Description && InAnswerGroup(control))
-        return Outcome(control->window());
+        return TaskReading(control->window());
     if (t == QAccessible::Name && control->accessibleName().isEmpty())
         return caption;
     return otherwise;
 }
 
-void Notify(QWidget *widget, QAccessible::Event event)
-{
-    if (!widget)
-        return;
-    QAccessibleEvent notice(widget, event);
-    QAccessible::updateAccessibility(&notice);
-}
-
-// Tells assistive technology what a press in the answer group changed.
-void TellOutcome(QWidget *pressed)
-{
-    QWidget *form = pressed->window();
-    // Every press is told, also one that leaves the words as they were: the pressed button has
-    // the focus, and the pupil must hear that the press was taken.
-    for (const char *name : AnswerGroup)
-        Notify(Control(form, name), QAccessible::DescriptionChanged);
-    Notify(Control(form, "ind"), QAccessible::NameChanged);
-    Notify(Control(form, "L_ver"), QAccessible::NameChanged);
-    Notify(Control(form, "Img_zad"), QAccessible::NameChanged);
-    Notify(Control(form, "Img_zad"), QAccessible::DescriptionChanged);
-}
-
 class ButtonAccessible : public QAccessibleWidget
 {
 public:
-    explicit ButtonAccessible(QWidget *button) : QAccessibleWidget(button, QAccessible::Button)
-    {
-        // Connected after the button's own handler, so this runs once the press has done its
-        // work. Assistive technology that never asked for a button has nothing to be told.
-        auto *pushButton = static_cast<QAbstractButton *>(button);
-        if (!pushButton->property(Wired).toBool()) {
-            pushButton->setProperty(Wired, true);
-            QObject::connect(pushButton, &QAbstractButton::clicked, pushButton, [pushButton] {
-                if (InAnswerGroup(pushButton))
-                    TellOutcome(pushButton);
-            });
-        }
-    }
+    explicit ButtonAccessible(QWidget *button) : QAccessibleWidget(button, QAccessible::Button) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -306,7 +296,6 @@ public:
     }
 
 private:
-    static constexpr char Wired[] = "kalimbaraTellsOutcome";
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
@@ -358,9 +347,25 @@ QAccessibleInterface *ReadingFactory(const QString &className, QObject *object)
     return nullptr;
 }
 
+// Each press of the answer group's buttons is told once it has done its work: connected after
+// the button's own handler, as the window is read from its definition, whether or not assistive
+// technology has asked for anything yet. A press from code (the restart pressing "сброс") is no
+// press of the pupil's and is not told.
+void TellPresses(TForm *form)
+{
+    for (const char *name : AnswerGroup) {
+        auto *button = qobject_cast<QAbstractButton *>(Control(form, name));
+        if (!button)
+            continue;
+        QObject::connect(button, &QAbstractButton::clicked, form,
+                         [form, button] { Announce(form, PressOutcome(form, button)); });
+    }
+}
+
 void InstallReadings()
 {
     QAccessible::installFactory(ReadingFactory);
+    TForm::AddLoadedHook(TellPresses);
 }
 
 } // namespace

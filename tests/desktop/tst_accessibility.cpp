@@ -2,6 +2,8 @@
 #include "taskset.h"
 #include "tasktexts.h"
 
+#include "toolkit/announce.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QSet>
@@ -70,6 +72,7 @@ private slots:
     void init() { Fixture::CreateMainForm(); }
     void cleanup()
     {
+        ListenToAnnouncements(nullptr);
         Fixture::DestroyMainForm();
         QCOMPARE(Fixture::TakeErrors(), QStringList());
     }
@@ -85,8 +88,10 @@ private slots:
     void countersReadTheirValues();
     void stopwatchReadsOneTime_data();
     void stopwatchReadsOneTime();
-    void outcomeReachesTheFocusedButton_data();
-    void outcomeReachesTheFocusedButton();
+    void answerGroupDescribesTheTaskOnShow_data();
+    void answerGroupDescribesTheTaskOnShow();
+    void everyPressIsAnnouncedOnce_data();
+    void everyPressIsAnnouncedOnce();
     void readingsWithoutTheCreationHandler_data();
     void readingsWithoutTheCreationHandler();
 };
@@ -324,35 +329,107 @@ void TestAccessibility::stopwatchReadsOneTime()
         QCOMPARE(text(images[i]), QString(digits[i]));
 }
 
-void TestAccessibility::outcomeReachesTheFocusedButton_data()
+void TestAccessibility::answerGroupDescribesTheTaskOnShow_data()
 {
     QTest::addColumn<QString>("presses");
-    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<int>("task");
 
-    QTest::newRow("wrong") << "k2"
-                           << "неверно";
-    QTest::newRow("right") << "k1"
-                           << "Ответ 1: верно";
-    QTest::newRow("next before an answer") << "Btn_zd"
-                                           << "не выполнено";
-    QTest::newRow("wrong, then right") << "k2,k1"
-                                       << "Ответ 1: верно";
-    QTest::newRow("next task") << "k1,Btn_zd" << taskOutcome(2);
-    QTest::newRow("wrong on task 2") << "k1,Btn_zd,k1"
-                                     << "неверно";
+    QTest::newRow("wrong") << "k2" << 1;
+    QTest::newRow("right") << "k1" << 1;
+    QTest::newRow("next before an answer") << "Btn_zd" << 1;
+    QTest::newRow("wrong, then right") << "k2,k1" << 1;
+    QTest::newRow("next task") << "k1,Btn_zd" << 2;
+    QTest::newRow("wrong on task 2") << "k1,Btn_zd,k1" << 2;
 }
 
-// After a press the pressed button, which has the focus, and every other control of the answer
-// group describe what came of it.
-void TestAccessibility::outcomeReachesTheFocusedButton()
+// After any presses, the answer group's controls, one of which has the focus, describe the task
+// on show and never the outcome of a press: a mouse press gives a button the focus before the
+// press has done its work, so a reader reading the focused button would read the outcome of the
+// press before as if it were this one's.
+void TestAccessibility::answerGroupDescribesTheTaskOnShow()
 {
     QFETCH(QString, presses);
-    QFETCH(QString, outcome);
+    QFETCH(int, task);
 
     window();
     pressAll(presses);
     for (const char *name : {"GB1", "k1", "k2", "k3", "k4", "Btn_zd", "Btn_2"})
-        QCOMPARE(text(name, QAccessible::Description), outcome);
+        QCOMPARE(text(name, QAccessible::Description), taskOutcome(task));
+}
+
+void TestAccessibility::everyPressIsAnnouncedOnce_data()
+{
+    QTest::addColumn<bool>("mouse");
+    QTest::addColumn<QString>("presses");
+    // What is said after each press, in turn; a press that says nothing has no entry.
+    QTest::addColumn<QStringList>("said");
+
+    QStringList pass;
+    QStringList passSaid;
+    for (int task = 1; task <= TaskSet::Pass; ++task) {
+        if (task > 1) {
+            pass << QStringLiteral("Btn_zd");
+            passSaid << taskOutcome(task);
+        }
+        if (task == 3) {
+            pass << QStringLiteral("k%1").arg(TaskSet::WrongOption(task))
+                 << QStringLiteral("Btn_zd");
+            passSaid << QStringLiteral("Ответ %1: неверно").arg(TaskSet::WrongOption(task))
+                     << QStringLiteral("не выполнено");
+        }
+        pass << QStringLiteral("k%1").arg(TaskSet::RightOption(task));
+        passSaid << QStringLiteral("Ответ %1: верно").arg(TaskSet::RightOption(task));
+    }
+    passSaid.last() += QStringLiteral(". Все задания выполнены");
+    // "далее" is disabled once the pass is done, and says nothing; "повторить" presses "сброс"
+    // from code, which is no press of the pupil's.
+    pass << QStringLiteral("Btn_zd") << QStringLiteral("Btn_2") << QStringLiteral("k2");
+    passSaid << QStringLiteral("Задания сначала. ") + taskOutcome(1)
+             << QStringLiteral("Ответ 2: неверно");
+
+    for (const bool mouse : {false, true}) {
+        auto row = [mouse](const char *name, const QString &presses, const QStringList &said) {
+            QTest::addRow("%s, %s", mouse ? "mouse" : "keyboard", name) << mouse << presses << said;
+        };
+        row("wrong", "k2", {"Ответ 2: неверно"});
+        row("right", "k1", {"Ответ 1: верно"});
+        // The words on show stay as they were; the press is still told.
+        row("the same wrong answer twice", "k2,k2", {"Ответ 2: неверно", "Ответ 2: неверно"});
+        row("another wrong answer", "k2,k4", {"Ответ 2: неверно", "Ответ 4: неверно"});
+        // Ignored presses say the mark that stands.
+        row("after the right answer", "k1,k3,k1",
+            {"Ответ 1: верно", "Ответ 1: верно", "Ответ 1: верно"});
+        row("next before an answer", "Btn_zd", {"не выполнено"});
+        row("next twice after a wrong answer", "k2,Btn_zd,Btn_zd",
+            {"Ответ 2: неверно", "не выполнено", "не выполнено"});
+        row("next task", "k1,Btn_zd", {"Ответ 1: верно", taskOutcome(2)});
+        row("a whole pass", pass.join(QLatin1Char(',')), passSaid);
+    }
+}
+
+// Each press of the pupil's in the answer group, by keyboard or mouse, is announced once its
+// handler has run, in the window's own words.
+void TestAccessibility::everyPressIsAnnouncedOnce()
+{
+    QFETCH(bool, mouse);
+    QFETCH(QString, presses);
+    QFETCH(QStringList, said);
+
+    Fixture::ShowMainForm();
+    QStringList heard;
+    ListenToAnnouncements([&heard](QWidget *window, const QString &text) {
+        QCOMPARE(window, Form1);
+        heard << text;
+    });
+    for (const QString &name : presses.split(QLatin1Char(','))) {
+        auto *button = Form1->findChild<QAbstractButton *>(name);
+        QVERIFY2(button, qPrintable(name));
+        if (mouse)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::keyClick(button, Qt::Key_Space);
+    }
+    QCOMPARE(heard, said);
 }
 
 void TestAccessibility::readingsWithoutTheCreationHandler_data()

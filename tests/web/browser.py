@@ -1104,6 +1104,94 @@ def brotli_from_nginx(page):
         deployment.remove()
 
 
+# ---- What a screen reader is told -----------------------------------------------------------------
+
+# Every node the program puts into the page's live region, in turn, as the browser saw it come.
+LISTEN_TO_ANNOUNCEMENTS = """(() => {
+    const region = document.getElementById('announcements');
+    window.__announced = [];
+    new MutationObserver(changes => {
+        for (const change of changes)
+            for (const node of change.addedNodes)
+                window.__announced.push(node.textContent);
+    }).observe(region, { childList: true });
+    return region.getAttribute('aria-live');
+})()"""
+
+
+def live_region_reads(page):
+    """The text of the page's assertive live region in the browser's accessibility tree, the tree a
+    screen reader reads; None where the tree has no such region."""
+    nodes = page.send("Accessibility.getFullAXTree")["nodes"]
+    by_id = {node["nodeId"]: node for node in nodes}
+
+    def live(node):
+        return any(p["name"] == "live" and p["value"].get("value") == "assertive"
+                   for p in node.get("properties", []))
+
+    def text(node):
+        if node.get("role", {}).get("value") == "StaticText":
+            return node.get("name", {}).get("value", "")
+        return "".join(text(by_id[child]) for child in node.get("childIds", []) if child in by_id)
+
+    region = next((node for node in nodes if live(node)), None)
+    return None if region is None else text(region)
+
+
+def announcements(page, url):
+    """A whole pass with one wrong answer, by real clicks and keys: after each press the live region
+    holds what a screen reader is to say of it, put there once."""
+    program = WebProgram(page, url)
+    check(page.evaluate(LISTEN_TO_ANNOUNCEMENTS) == "assertive", "the page has no assertive live region")
+    page.send("Accessibility.enable")
+    heard = 0
+
+    def after(what, send, expected):
+        nonlocal heard
+        earlier = page.evaluate(f"window.__announced.slice({heard})")
+        check(not earlier, f"before {what}, the page was told {earlier}")
+        send()
+        told = wait_for(f"the page to be told of {what}",
+                        lambda: page.evaluate(f"window.__announced.slice({heard})"), timeout=30)
+        heard += len(told)
+        said = told[0] if len(told) == 1 else None
+        matches = said is not None and (said.startswith(expected[:-1]) if expected.endswith("*")
+                                        else said == expected)
+        check(matches, f"after {what} the page was told {told}, not once {expected!r}")
+        # The accessibility tree gives the text as it is shown: its blanks made single.
+        reads = live_region_reads(page)
+        check(reads is not None and reads.split() == said.split(),
+              f"after {what} the live region reads {reads!r}, not {said!r}")
+        return said
+
+    def click(point):
+        return lambda: program.press(point)
+
+    def key(name):
+        return lambda: xdotool("key", name)
+
+    verdict = "Ответ {}: {}".format
+    after("далее before an answer", click(NEXT_BUTTON), "не выполнено")
+    tasks = []
+    for task in range(1, 7):
+        if task > 1:
+            tasks.append(after(f"далее to task {task}", click(NEXT_BUTTON), f"Задание  {task}. *"))
+        if task == 3:
+            after("a wrong answer", click(answer_button(3)), verdict(3, "неверно"))
+            # Space on the button the click focused: the words on show stay as they were.
+            after("Space on the same wrong answer", key("space"), verdict(3, "неверно"))
+            after("далее after a wrong answer", click(NEXT_BUTTON), "не выполнено")
+        right = verdict(RIGHT[task], "верно") + (". Все задания выполнены" if task == 6 else "")
+        after(f"the right answer to task {task}", click(answer_button(RIGHT[task])), right)
+        if task == 1:
+            after("Space once the task is answered right", key("space"), right)
+    check(len(set(tasks)) == 5, f"the tasks were told alike: {tasks}")
+    after("повторить", click(AGAIN_BUTTON), "Задания сначала. Задание  1. *")
+    after("a wrong answer after повторить", click(answer_button(2)), verdict(2, "неверно"))
+    after("Tab and Space on the next answer", lambda: xdotool("key", "Tab", "space"),
+          verdict(3, "неверно"))
+
+
 # ---- Running --------------------------------------------------------------------------------------
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -1157,6 +1245,7 @@ def run_tests():
              "program and a whole pass works", offline, page)
         case("a second version replaces the first whole on the next load", new_version, page, work)
         case("nginx with brotli serves what the bench counts", brotli_from_nginx, page)
+        case("every press is told in the page's live region", announcements, page, url)
     finally:
         browser.close()
         server.shutdown()

@@ -1,0 +1,26 @@
+#include "announce.h"
+
+namespace {
+
+AnnouncementListener &Listener()
+{
+    static AnnouncementListener listener;
+    return listener;
+}
+
+} // namespace
+
+void Announce(QWidget *window, const QString &text)
+{
+    if (!window)
+        return;
+    if (Listener())
+        Listener()(window, text);
+    else
+        AnnounceToScreenReader(window, text);
+}
+
+void ListenToAnnouncements(AnnouncementListener listener)
+{
+    Listener() = std::move(listener);
+}
