@@ -74,7 +74,7 @@ QString TestE2ECaption::property(const QString &window, const QString &name)
     utf8.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     prop.setProcessEnvironment(utf8);
     prop.start(QStringLiteral("xprop"), {"-id", window, name});
-    prop.waitForFinished(5000);
+    prop.waitForFinished(Patience);
     return QString::fromUtf8(prop.readAllStandardOutput()).trimmed();
 }
 
@@ -107,7 +107,7 @@ void TestE2ECaption::optionsLeaveTheWindowAlone()
     // It reads left to right: "закрыть" is where the definition puts it.
     program->click(WindowPlaces::InWindow(QStringLiteral("Button2")).center(),
                    ProgramDriver::Then::GoOn);
-    QCOMPARE(program->waitForExit(30000), 0);
+    QCOMPARE(program->waitForExit(), 0);
 }
 
 void TestE2ECaption::oldNameInEveryLocale_data()

@@ -19,7 +19,7 @@ void TestE2EDestroyed::windowDestroyedEndsTheProgram()
     int code = -1;
     ProgramDriver::xdotool({"windowclose", window}, &code);
     QCOMPARE(code, 0);
-    const int exitCode = program->waitForExit(30000);
+    const int exitCode = program->waitForExit();
     QVERIFY2(exitCode != -1 || !program->isRunning(),
              "the program still runs 30 s after its window was destroyed");
     QCOMPARE(exitCode, 0);

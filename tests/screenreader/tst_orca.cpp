@@ -145,15 +145,17 @@ void TestOrca::initTestCase()
     QString seen;
     for (int attempt = 1; attempt <= 2 && speech_.said().isEmpty(); ++attempt) {
         orca_.start(QStringLiteral("orca"), {QStringLiteral("--replace")});
-        QVERIFY2(orca_.waitForStarted(10000), qPrintable(orca_.errorString()));
+        QVERIFY2(orca_.waitForStarted(Patience), qPrintable(orca_.errorString()));
         [[maybe_unused]] const bool spoke = QTest::qWaitFor(
             [this] { return !speech_.said().isEmpty() || orca_.state() == QProcess::NotRunning; },
-            60000);
+            Patience);
         if (!speech_.said().isEmpty() && orca_.state() == QProcess::Running)
             break;
         seen += QStringLiteral("\nstart %1: Orca %2 and said: %3")
                     .arg(attempt)
-                    .arg(orca_.state() == QProcess::Running ? "ran 60 s" : "ended")
+                    .arg(orca_.state() == QProcess::Running
+                             ? QStringLiteral("ran %1 s").arg(Patience / 1000)
+                             : QStringLiteral("ended"))
                     .arg(orcaSaid_);
         orca_.kill();
         orca_.waitForFinished(5000);
@@ -169,7 +171,7 @@ void TestOrca::cleanupTestCase()
     if (orca_.state() == QProcess::NotRunning)
         return;
     orca_.terminate();
-    if (!orca_.waitForFinished(10000))
+    if (!orca_.waitForFinished(Patience))
         orca_.kill();
     orca_.waitForFinished(5000);
 }

@@ -1152,7 +1152,7 @@ def announcements(page, url):
         check(not earlier, f"before {what}, the page was told {earlier}")
         send()
         told = wait_for(f"the page to be told of {what}",
-                        lambda: page.evaluate(f"window.__announced.slice({heard})"), timeout=30)
+                        lambda: page.evaluate(f"window.__announced.slice({heard})"), timeout=PATIENCE)
         heard += len(told)
         said = told[0] if len(told) == 1 else None
         matches = said is not None and (said.startswith(expected[:-1]) if expected.endswith("*")
