@@ -27,5 +27,10 @@ export SPEECHD_CMD=/bin/false
 # program's words are its own.
 export LANG=C.UTF-8 LANGUAGE=en
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY
+# Orca runs once for each user of the machine, whatever the session: one started while another
+# runs ends at once, and one started with --replace kills the other. So a second run of this test
+# on the machine (another checkout's) waits here for the first to end.
+exec {lock}>"${TMPDIR:-/tmp}/kalimbara-orca-$(id -u).lock"
+flock "$lock"
 # The bus and what it started end with the test.
 dbus-run-session -- "$@"

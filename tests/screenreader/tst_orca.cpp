@@ -144,7 +144,9 @@ void TestOrca::initTestCase()
     // once more.
     QString seen;
     for (int attempt = 1; attempt <= 2 && speech_.said().isEmpty(); ++attempt) {
-        orca_.start(QStringLiteral("orca"), {QStringLiteral("--replace")});
+        // Not with --replace, which kills every other Orca of the user's, their own included:
+        // where one runs already, this one ends at once and says so.
+        orca_.start(QStringLiteral("orca"), QStringList());
         QVERIFY2(orca_.waitForStarted(Patience), qPrintable(orca_.errorString()));
         [[maybe_unused]] const bool spoke = QTest::qWaitFor(
             [this] { return !speech_.said().isEmpty() || orca_.state() == QProcess::NotRunning; },
