@@ -236,7 +236,6 @@ void TestWindow::stacking()
 
     // Pictures and shapes let the mouse through; the stack is what is painted on top.
     QWidget *found = nullptr;
-    const QList<QWidget *> all = Form1->findChildren<QWidget *>();
     std::function<void(QWidget *, QPoint)> descend = [&](QWidget *parent, QPoint at) {
         const QObjectList children = parent->children();
         for (auto it = children.crbegin(); it != children.crend(); ++it) {
