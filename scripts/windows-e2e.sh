@@ -109,7 +109,7 @@ run_test() {
 }
 
 # The program on Wine's windows platform, whatever platform the driving test uses.
-export KALIMBARA_PROGRAM="env -u QT_QPA_PLATFORM wine \"$program\""
+export KALIMBARA_PROGRAM_COMMAND="env -u QT_QPA_PLATFORM wine \"$program\""
 export KALIMBARA_WINPROBE="wine \"$probe\""
 for test in "${linux_tests[@]}"; do
     run_test "$test" "$KALIMBARA_BUILD/tests/e2e/$test"

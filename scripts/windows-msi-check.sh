@@ -193,7 +193,7 @@ cmake --build "$KALIMBARA_BUILD" --target tst_e2e_window >/dev/null
 # From its working folder, as the shortcut starts it: Wine's current folder is then the same.
 # Wine draws the frame of the tool window inside its X window: winprobe.exe tells the driver where
 # the client area lies.
-if (cd "$install_dir" && KALIMBARA_PROGRAM="env -u QT_QPA_PLATFORM wine \"$shortcut_target\"" \
+if (cd "$install_dir" && KALIMBARA_PROGRAM_COMMAND="env -u QT_QPA_PLATFORM wine \"$shortcut_target\"" \
     KALIMBARA_WINPROBE="wine \"$windows_build/winprobe.exe\"" \
     "$KALIMBARA_BUILD/tests/e2e/tst_e2e_window" keyboardFromTheStart closes); then
     say "the installed program answered the first task and closed with exit code 0"

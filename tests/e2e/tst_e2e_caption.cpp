@@ -30,8 +30,8 @@ private:
     QProcessEnvironment environment;
 };
 
-static const char *const localeVariables[] = {"KALIMBARA_PROGRAM", "LANG", "LC_ALL", "LC_CTYPE",
-                                              "LANGUAGE"};
+static const char *const localeVariables[] = {"KALIMBARA_PROGRAM_COMMAND", "LANG", "LC_ALL",
+                                              "LC_CTYPE", "LANGUAGE"};
 
 // The program inherits the test's environment; each test sets what it needs and gets the rest back.
 void TestE2ECaption::init()
@@ -55,12 +55,12 @@ void TestE2ECaption::cleanup()
 // window by its caption.
 bool TestE2ECaption::start(const QStringList &arguments)
 {
-    QStringList command = QProcess::splitCommand(
-        environment.value(QStringLiteral("KALIMBARA_PROGRAM"), QStringLiteral(KALIMBARA_BINARY)));
+    QStringList command = QProcess::splitCommand(environment.value(
+        QStringLiteral("KALIMBARA_PROGRAM_COMMAND"), QStringLiteral(KALIMBARA_BINARY)));
     command += arguments;
     for (QString &part : command)
         part = QLatin1Char('"') + part + QLatin1Char('"');
-    qputenv("KALIMBARA_PROGRAM", command.join(QLatin1Char(' ')).toLocal8Bit());
+    qputenv("KALIMBARA_PROGRAM_COMMAND", command.join(QLatin1Char(' ')).toLocal8Bit());
     program = std::make_unique<ProgramDriver>();
     return program->start();
 }
@@ -123,7 +123,7 @@ void TestE2ECaption::oldNameInEveryLocale()
 {
     QFETCH(QString, lang);
     for (const char *name : localeVariables)
-        if (qstrcmp(name, "KALIMBARA_PROGRAM") != 0)
+        if (qstrcmp(name, "KALIMBARA_PROGRAM_COMMAND") != 0)
             qunsetenv(name);
     if (!lang.isNull())
         qputenv("LANG", lang.toLatin1());
