@@ -89,11 +89,12 @@ case "${1:-}" in
         cmake --build "$KALIMBARA_WEB_BUILD" --target bare_window
         extra=("$KALIMBARA_WEB_BUILD/bare-site")
     else
-        # The Linux program, whose window the page must show as it is.
+        # The Linux program, whose window the page must show as it is, and its end-to-end tests,
+        # which drive the page too.
         kalimbara_build >/dev/null
     fi
     "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" python3 "$KALIMBARA_ROOT/tests/web/browser.py" \
-        "$1" "$KALIMBARA_WEB_BUILD/site" "$KALIMBARA_BUILD/app/kalimbara" "${@:2}" "${extra[@]}"
+        "$1" "$KALIMBARA_WEB_BUILD/site" "$KALIMBARA_BUILD" "${@:2}" "${extra[@]}"
     ;;
 *)
     echo "usage: $0 [--test | --bench RESULTS_FILE]" >&2
