@@ -15,10 +15,9 @@ KALIMBARA_WEB_BUILD=${KALIMBARA_WEB_BUILD:-$KALIMBARA_ROOT/build-web}
 # from elsewhere does not look there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-kalimbara_web_packages=(emscripten node-acorn cmake ninja-build qt6-base-dev qt6-base-dev-tools
-    fonts-liberation2 fonttools brotli python3)
-kalimbara_web_test_packages=(chromium xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
-    python3 nginx libnginx-mod-http-brotli-static)
+kalimbara_web_packages=(emscripten node-acorn "${kalimbara_host_packages[@]}" fonttools brotli python3)
+# Beside the Linux build and its tests, whose program and end-to-end tests the browser tests use.
+kalimbara_web_test_packages=(chromium imagemagick nginx libnginx-mod-http-brotli-static)
 
 # Qt's CMake finds Emscripten through an emsdk layout: $EMSDK/.emscripten names the Emscripten root
 # below it, which must hold an `emcc`. Debian keeps Emscripten's files in its share folder and its
