@@ -12,6 +12,7 @@
 # scripts/windows-sign.sh), the program and the installer are signed.
 source "$(dirname "$0")/setup.sh"
 source "$KALIMBARA_ROOT/scripts/qt-from-source.sh"
+source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
 testing=0 qt_only=0
 case "${1:-}" in
@@ -22,12 +23,9 @@ case "${1:-}" in
 esac
 
 windows_build=${KALIMBARA_WINDOWS_BUILD:-$KALIMBARA_ROOT/build-windows}
-mingw_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    mingw-w64-x86-64-dev)
-kalimbara_install cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation2 "${mingw_packages[@]}" \
-    wixl
+kalimbara_install "${kalimbara_host_packages[@]}" "${kalimbara_mingw_packages[@]}" wixl
 [ -z "${KALIMBARA_SIGN_CERT:-}" ] || kalimbara_install osslsigncode
-[ "$testing" -eq 0 ] || kalimbara_install wine wine64 x11-apps python3 "${kalimbara_test_packages[@]}" \
+[ "$testing" -eq 0 ] || kalimbara_install "${kalimbara_wine_packages[@]}" "${kalimbara_test_packages[@]}" \
     msitools osslsigncode openssl
 
 # Qt's install remembers the toolchain file by its path, so it gets a copy of it in the cache
@@ -45,7 +43,7 @@ fi
 # builds the whole windows plugin a second time. No style sheets, graphics view, MDI, wizards,
 # calendar, date editors, undo, file, colour and font dialogs, ODF and Markdown, as on the web.
 kalimbara_qt_build windows \
-    "$(x86_64-w64-mingw32-g++-posix --version | head -n 1; kalimbara_package_versions "${mingw_packages[@]}")" \
+    "$(x86_64-w64-mingw32-g++-posix --version | head -n 1; kalimbara_package_versions "${kalimbara_mingw_packages[@]}")" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF \
@@ -67,12 +65,10 @@ kalimbara_drop_build_of_other_qt "$windows_build"
 
 # Kalimbara and its tests, with the warnings of the Linux build, none allowed. ctest starts each
 # test program under Wine through wine-run.sh, which finds the DLLs in Qt's and MinGW's folders.
-gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-pthread_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
 emulator="$KALIMBARA_ROOT/scripts/wine-run.sh;--prefixes;$windows_build/wine"
-for dir in "$KALIMBARA_QT_PREFIX/bin" "$gcc_runtime" "$pthread_runtime"; do
+while read -r dir; do
     emulator+=";--path;$dir"
-done
+done < <(echo "$KALIMBARA_QT_PREFIX/bin"; kalimbara_mingw_runtime)
 "$KALIMBARA_QT_PREFIX/bin/qt-cmake" -S "$KALIMBARA_ROOT" -B "$windows_build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     -DCMAKE_INSTALL_BINDIR=. -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator"
