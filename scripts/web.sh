@@ -52,10 +52,7 @@ kalimbara_web_qt() {
         -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
         -DFEATURE_xml=OFF -DFEATURE_testlib=OFF \
         -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
-        -DFEATURE_sessionmanager=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF \
-        -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF \
-        -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF \
-        -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF
+        -DFEATURE_sessionmanager=OFF "${kalimbara_qt_unused_widgets[@]}"
 }
 
 # The program against that Qt, into $KALIMBARA_WEB_BUILD/site.

@@ -31,14 +31,7 @@ name=Kalimbara
 [ -n "$version" ] && [ -n "$publisher" ] && [ "$upgrade_code" != "{}" ] \
     || { echo "windows msi: no version, publisher or upgrade code found" >&2; exit 2; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-msi.XXXXXX")
-export WINEPREFIX="$work/prefix"
-unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM_PLUGIN_PATH
-cleanup() {
-    kalimbara_wine_end
-    rm -rf "$work"
-}
-trap cleanup EXIT
+kalimbara_wine_workspace msi
 failed=0
 fail() {
     echo "windows msi: FAILED: $*" >&2

@@ -32,11 +32,22 @@ kalimbara_wine_boot() {
     WINEPREFIX="$1" wineserver --wait
 }
 
-# kalimbara_wine_end: ends the wineserver of WINEPREFIX and waits until it has gone, before the
-# prefix's folder goes: a new prefix on the same inode would otherwise reach the old server.
-kalimbara_wine_end() {
+# kalimbara_wine_workspace NAME: a folder of the script's own, $work, with the place of the Wine
+# prefix it tests in as WINEPREFIX (for kalimbara_wine_boot), and nothing of the build machine on
+# Wine's or Qt's paths, as on a school computer. Both go when the script ends, the prefix's
+# wineserver first: a new prefix on the same inode would otherwise reach the old server. A script
+# with more to end calls kalimbara_wine_workspace_end from its own trap.
+kalimbara_wine_workspace() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-$1.XXXXXX")
+    export WINEPREFIX="$work/prefix"
+    unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM_PLUGIN_PATH
+    trap kalimbara_wine_workspace_end EXIT
+}
+
+kalimbara_wine_workspace_end() {
     wineserver --kill 2>/dev/null || true
     wineserver --wait 2>/dev/null || true
+    rm -rf "$work"
 }
 
 # kalimbara_wine_template TEMPLATE [COMMAND...]: a prefix booted once into TEMPLATE, and COMMAND

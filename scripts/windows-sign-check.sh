@@ -14,13 +14,11 @@ root=$KALIMBARA_ROOT
 
 [ $# -eq 3 ] || { echo "usage: $0 <kalimbara.exe> <kalimbara.msi> <installprobe.exe>" >&2; exit 2; }
 program=$(realpath "$1") installer=$(realpath "$2") probe=$(realpath "$3")
-work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-sign.XXXXXX")
-export WINEPREFIX="$work/prefix"
+kalimbara_wine_workspace sign
 server=
 cleanup() {
     [ -z "$server" ] || kill "$server" 2>/dev/null || true
-    kalimbara_wine_end
-    rm -rf "$work"
+    kalimbara_wine_workspace_end
 }
 trap cleanup EXIT
 failed=0

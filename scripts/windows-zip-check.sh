@@ -15,14 +15,7 @@ source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 [ $# -eq 2 ] || { echo "usage: $0 <zip> <winprobe.exe>" >&2; exit 2; }
 zip=$(realpath "$1") probe=$(realpath "$2")
 name=$(basename "$zip" .zip)
-work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-zip.XXXXXX")
-export WINEPREFIX="$work/prefix"
-unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM_PLUGIN_PATH
-cleanup() {
-    kalimbara_wine_end
-    rm -rf "$work"
-}
-trap cleanup EXIT
+kalimbara_wine_workspace zip
 fail() {
     echo "windows zip: $*" >&2
     exit 1

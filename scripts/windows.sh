@@ -40,8 +40,8 @@ fi
 # Only what the program and its tests use. Debian's source has no wintab (so no tablet events);
 # the windows platform plugin of this Qt does not build without OpenGL, which it loads at run time,
 # and Qt's DirectWrite font engine needs Direct2D, but not the Direct2D platform plugin, which
-# builds the whole windows plugin a second time. No style sheets, graphics view, MDI, wizards,
-# calendar, date editors, undo, file, colour and font dialogs, ODF and Markdown, as on the web.
+# builds the whole windows plugin a second time. No ODF and Markdown, and none of the widgets the
+# program does not use, as on the web.
 kalimbara_qt_build windows \
     "$(x86_64-w64-mingw32-g++-posix --version | head -n 1; kalimbara_package_versions "${kalimbara_mingw_packages[@]}")" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -55,10 +55,7 @@ kalimbara_qt_build windows \
     -DFEATURE_gif=ON -DFEATURE_jpeg=ON -DFEATURE_ico=ON -DFEATURE_style_windowsvista=ON \
     -DFEATURE_direct2d1_1=OFF -DFEATURE_sessionmanager=OFF \
     -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
-    -DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF \
-    -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF \
-    -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF \
-    -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF
+    "${kalimbara_qt_unused_widgets[@]}"
 
 [ "$qt_only" -eq 0 ] || exit 0
 kalimbara_drop_build_of_other_qt "$windows_build"

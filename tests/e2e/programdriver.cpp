@@ -46,6 +46,16 @@ QString ProgramDriver::xdotool(const QStringList &arguments, int *exitCode)
     return tool(QStringLiteral("xdotool"), arguments, exitCode);
 }
 
+void ProgramDriver::restoreEnvironment(const QProcessEnvironment &saved, const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (saved.contains(name))
+            qputenv(qPrintable(name), saved.value(name).toLocal8Bit());
+        else
+            qunsetenv(qPrintable(name));
+    }
+}
+
 QStringList ProgramDriver::command()
 {
     const QString command = qEnvironmentVariable("KALIMBARA_PROGRAM_COMMAND");

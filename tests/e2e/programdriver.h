@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,10 @@ public:
     static QString tool(const QString &program, const QStringList &arguments,
                         int *exitCode = nullptr);
     static QString xdotool(const QStringList &arguments, int *exitCode = nullptr);
+
+    // The program inherits the test's environment: a test sets what it needs, and gives the
+    // variables it set back as they were in saved, the environment at its start.
+    static void restoreEnvironment(const QProcessEnvironment &saved, const QStringList &names);
 
 private:
     bool findClientMargins();

@@ -35,7 +35,6 @@ private:
     QProcessEnvironment environment;
 };
 
-// The program inherits the test's environment; each test sets what it needs and gets the rest back.
 void TestE2EDesktops::init()
 {
     environment = QProcessEnvironment::systemEnvironment();
@@ -51,14 +50,9 @@ void TestE2EDesktops::cleanup()
         compositor.reset();
     }
     runtime.reset();
-    for (const char *name : {"QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "GTK_THEME",
-                             "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR"}) {
-        const QString key = QString::fromLatin1(name);
-        if (environment.contains(key))
-            qputenv(name, environment.value(key).toLocal8Bit());
-        else
-            qunsetenv(name);
-    }
+    ProgramDriver::restoreEnvironment(environment,
+                                      {"QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "GTK_THEME",
+                                       "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR"});
 }
 
 // Debian's weston on its headless backend, in a runtime folder of its own; WAYLAND_DISPLAY names
