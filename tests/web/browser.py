@@ -17,7 +17,6 @@ real X input from xdotool, and what the page shows is read from the X screen.
 
 import errno
 import functools
-import gzip
 import http.server
 import json
 import os
