@@ -10,6 +10,8 @@
 source "$(dirname "$0")/setup.sh"
 KALIMBARA_BUILD=${KALIMBARA_DEB_BUILD:-$KALIMBARA_ROOT/build-deb}
 launcher=/usr/share/applications/org.kalimbara.Kalimbara.desktop
+# What making a package needs beside the build: dpkg-shlibdeps and the file command it runs.
+deb_packages=(dpkg-dev file)
 
 apt_get() { kalimbara_apt_get -y "$@"; }
 fail() {
@@ -164,13 +166,12 @@ case "${1:-}" in
         launch_under_x "$@"
         ;;
     --test)
-        kalimbara_install "${kalimbara_packages[@]}" dpkg-dev file lintian \
-            xvfb xauth openbox xdotool x11-utils x11-apps
+        kalimbara_install "${kalimbara_packages[@]}" "${deb_packages[@]}" lintian "${kalimbara_x_packages[@]}"
         build_package
         test_package "$(ls "$KALIMBARA_BUILD"/kalimbara_*.deb)"
         ;;
     "")
-        kalimbara_install "${kalimbara_packages[@]}" dpkg-dev file
+        kalimbara_install "${kalimbara_packages[@]}" "${deb_packages[@]}"
         build_package
         ;;
     *)

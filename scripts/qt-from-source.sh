@@ -23,6 +23,14 @@ KALIMBARA_QT_VERSION=6.4.2
 KALIMBARA_QT_DEBIAN_VERSION=6.4.2+dfsg-10
 KALIMBARA_CACHE=${KALIMBARA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kalimbara}
 
+# Widgets and parts of them the program has no use for, left out of every cross build's Qt: style
+# sheets, graphics view, the file, colour and font dialogs, wizards, MDI, the calendar, date and
+# time editors, undo. Last on the callers' configure lines, in this order, which the key keeps.
+kalimbara_qt_unused_widgets=(-DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF
+    -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
+    -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF
+    -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF)
+
 # apt-get source through a sources list of our own, so the system's apt lists stay as they are.
 kalimbara_qt_source() {
     local dir="$KALIMBARA_CACHE/source/qt6-base-$KALIMBARA_QT_DEBIAN_VERSION"

@@ -1,18 +1,26 @@
-# Shared by run.sh and test.sh: installs the Debian packages the build and the tests need (only
-# those missing), then configures and builds into build/. Source it; it sets KALIMBARA_BUILD.
+# Shared by run.sh, test.sh and every script: the Debian packages the builds and the tests need
+# and their installing (only those missing), the Linux build into build/ (KALIMBARA_BUILD), and
+# how long a test waits. Source it.
 set -euo pipefail
 
 KALIMBARA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KALIMBARA_BUILD=${KALIMBARA_BUILD:-$KALIMBARA_ROOT/build}
 
+# The Debian packages, by what needs them; every script installs from these lists. What a build
+# for another platform (scripts/windows.sh, scripts/web.sh) runs on this machine: CMake, Ninja,
+# Debian's Qt for its moc, rcc and uic, and the faces the program carries.
+kalimbara_host_packages=(cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation2)
+# The Linux build.
 kalimbara_packages=(
-    cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    "${kalimbara_host_packages[@]}" g++ pkg-config libgl-dev
     libjpeg-dev libx11-dev libxcb1-dev libxtst-dev
-    fonts-liberation2
 )
+# An X server with a window manager, and the tools that drive it and read what it shows
+# (tests/e2e/run-under-xvfb.sh).
+kalimbara_x_packages=(xvfb xauth openbox xdotool x11-utils x11-apps)
+# Every test of the Linux build, and what the tests of the other builds run here (Python).
 kalimbara_test_packages=(
-    xvfb xauth openbox xdotool x11-utils
+    "${kalimbara_x_packages[@]}" python3
     desktop-file-utils appstream
     qt6-gtk-platformtheme qt6-wayland weston
     orca at-spi2-core dbus-daemon
@@ -42,6 +50,13 @@ kalimbara_install() {
 kalimbara_build() {
     cmake -S "$KALIMBARA_ROOT" -B "$KALIMBARA_BUILD" -G Ninja "$@"
     cmake --build "$KALIMBARA_BUILD"
+}
+
+# kalimbara_build_targets TARGET...: builds only those, configuring the build folder if it is new:
+# the Linux tests that other scripts run on another build of the program.
+kalimbara_build_targets() {
+    [ -f "$KALIMBARA_BUILD/build.ninja" ] || cmake -S "$KALIMBARA_ROOT" -B "$KALIMBARA_BUILD" -G Ninja >/dev/null
+    cmake --build "$KALIMBARA_BUILD" --target "$@"
 }
 
 # How long a test waits for anything it is owed: a window, a paint, a program's end. A fraction of

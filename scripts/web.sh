@@ -15,10 +15,9 @@ KALIMBARA_WEB_BUILD=${KALIMBARA_WEB_BUILD:-$KALIMBARA_ROOT/build-web}
 # from elsewhere does not look there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-kalimbara_web_packages=(emscripten node-acorn cmake ninja-build qt6-base-dev qt6-base-dev-tools
-    fonts-liberation2 fonttools brotli python3)
-kalimbara_web_test_packages=(chromium xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
-    python3 nginx libnginx-mod-http-brotli-static)
+kalimbara_web_packages=(emscripten node-acorn "${kalimbara_host_packages[@]}" fonttools brotli python3)
+# Beside the Linux build and its tests, whose program and end-to-end tests the browser tests use.
+kalimbara_web_test_packages=(chromium imagemagick nginx libnginx-mod-http-brotli-static)
 
 # Qt's CMake finds Emscripten through an emsdk layout: $EMSDK/.emscripten names the Emscripten root
 # below it, which must hold an `emcc`. Debian keeps Emscripten's files in its share folder and its
@@ -53,10 +52,7 @@ kalimbara_web_qt() {
         -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
         -DFEATURE_xml=OFF -DFEATURE_testlib=OFF \
         -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
-        -DFEATURE_sessionmanager=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF \
-        -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF \
-        -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF \
-        -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF
+        -DFEATURE_sessionmanager=OFF "${kalimbara_qt_unused_widgets[@]}"
 }
 
 # The program against that Qt, into $KALIMBARA_WEB_BUILD/site.
@@ -89,11 +85,12 @@ case "${1:-}" in
         cmake --build "$KALIMBARA_WEB_BUILD" --target bare_window
         extra=("$KALIMBARA_WEB_BUILD/bare-site")
     else
-        # The Linux program, whose window the page must show as it is.
+        # The Linux program, whose window the page must show as it is, and its end-to-end tests,
+        # which drive the page too.
         kalimbara_build >/dev/null
     fi
     "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" python3 "$KALIMBARA_ROOT/tests/web/browser.py" \
-        "$1" "$KALIMBARA_WEB_BUILD/site" "$KALIMBARA_BUILD/app/kalimbara" "${@:2}" "${extra[@]}"
+        "$1" "$KALIMBARA_WEB_BUILD/site" "$KALIMBARA_BUILD" "${@:2}" "${extra[@]}"
     ;;
 *)
     echo "usage: $0 [--test | --bench RESULTS_FILE]" >&2

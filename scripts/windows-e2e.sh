@@ -10,6 +10,7 @@
 # The Windows build folder (where winprobe.exe and tst_winfonts.exe are built) is found above the
 # program when it lies inside it, as in build-windows/zip/.../kalimbara.exe.
 source "$(dirname "$0")/setup.sh"
+source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
 [ $# -ge 1 ] && [ $# -le 2 ] && [ -f "$1" ] || { echo "usage: $0 <kalimbara.exe> [<Windows build folder>]" >&2; exit 2; }
 program=$(realpath "$1")
@@ -22,13 +23,11 @@ if [ -z "$windows_build" ]; then
 fi
 windows_build=$(realpath "$windows_build")
 
-kalimbara_install "${kalimbara_packages[@]}" "${kalimbara_test_packages[@]}" wine wine64 x11-utils \
-    python3
+kalimbara_install "${kalimbara_packages[@]}" "${kalimbara_test_packages[@]}" "${kalimbara_wine_packages[@]}"
 
 # The Linux side: the test programs that drive the program, and the Windows side's helpers.
 linux_tests=(tst_e2e_window tst_e2e_pass tst_e2e_stopwatch tst_e2e_burst tst_e2e_winwindow)
-[ -f "$KALIMBARA_BUILD/build.ninja" ] || cmake -S "$KALIMBARA_ROOT" -B "$KALIMBARA_BUILD" -G Ninja
-cmake --build "$KALIMBARA_BUILD" --target "${linux_tests[@]}"
+kalimbara_build_targets "${linux_tests[@]}"
 cmake --build "$windows_build" --target winprobe tst_winfonts tst_winannounce uiadouble
 # Where the build put them: Qt's setup gathers a Windows build's programs in its top folder.
 built() {
@@ -48,30 +47,19 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-wine.XXXXXX")
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
 
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# One prefix booted once; each test program gets a copy, which takes a fraction of a second
-# where a boot takes several. Its files are linked, not copied, except the registry, which Wine
-# writes back where it lies.
 started=$SECONDS
-WINEPREFIX="$work/template" DISPLAY= wine wineboot -i >/dev/null 2>&1
-WINEPREFIX="$work/template" wineserver -w
+kalimbara_wine_template "$work/template"
 echo "Wine prefix booted in $((SECONDS - started)) s"
-fresh_prefix() {
-    cp -al "$work/template" "$1"
-    rm -f "$1"/*.reg
-    cp "$work/template"/*.reg "$1"/
-}
-
-# A Windows path for a Linux folder, as Wine's drive Z: shows the root.
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # Qt's and MinGW's DLLs for what is not deployed with its DLLs beside it, as the fonts test and a
 # program straight from the build: Qt's own folder first, so that Qt finds its plugins there. A
 # deployed program finds its own beside it first.
 qt_prefix=$(sed -n 's|^Qt6_DIR:[A-Z]*=\(.*\)/lib/cmake/Qt6$|\1|p' "$windows_build/CMakeCache.txt")
-gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-pthread_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
-export WINEPATH="$(windows_path "$qt_prefix/bin");$(windows_path "$gcc_runtime");$(windows_path "$pthread_runtime")"
+WINEPATH=$(kalimbara_windows_path "$qt_prefix/bin")
+while read -r dir; do
+    WINEPATH+=";$(kalimbara_windows_path "$dir")"
+done < <(kalimbara_mingw_runtime)
+export WINEPATH
 
 # Copies of the carried faces under the names of two of Windows' own faces, for a prefix that has
 # the system's faces as a school computer does.
@@ -90,7 +78,7 @@ run_test() {
     local name=$1 started=$SECONDS
     shift
     local prefix="$work/$name"
-    fresh_prefix "$prefix"
+    kalimbara_wine_copy "$work/template" "$prefix"
     [ "${system_faces:-0}" -eq 0 ] || cp "$work/faces"/*.ttf "$prefix/drive_c/windows/Fonts/"
     if [ "${recorded_uia:-0}" -eq 1 ]; then
         # In place of the file the prefix shares with the others by a hard link, not through it.
@@ -109,7 +97,7 @@ run_test() {
 }
 
 # The program on Wine's windows platform, whatever platform the driving test uses.
-export KALIMBARA_PROGRAM="env -u QT_QPA_PLATFORM wine \"$program\""
+export KALIMBARA_PROGRAM_COMMAND="env -u QT_QPA_PLATFORM wine \"$program\""
 export KALIMBARA_WINPROBE="wine \"$probe\""
 for test in "${linux_tests[@]}"; do
     run_test "$test" "$KALIMBARA_BUILD/tests/e2e/$test"
@@ -119,25 +107,21 @@ done
 XVFB_SCREEN=900x768x24 run_test tst_e2e_winwindow-narrow-desktop \
     "$KALIMBARA_BUILD/tests/e2e/tst_e2e_winwindow" centredOnTheVirtualScreenByItsOuterSize
 
-# The faces the window's fonts get, in a bare prefix and in one with Windows' faces. QtTest's
-# output from under Wine is kept in a file and shown afterwards.
-for faces in 0 1; do
-    name=tst_winfonts
-    [ "$faces" -eq 0 ] || name=tst_winfonts-with-system-faces
-    system_faces=$faces run_test "$name" env -u QT_QPA_PLATFORM \
-        wine "$fonts_test" -o "$(windows_path "$work/$name.txt"),txt"
-    cat "$work/$name.txt" 2>/dev/null || echo "$name wrote nothing"
-done
+# A test program of the Windows build on Wine's windows platform. QtTest's output from under Wine
+# is kept in a file and shown afterwards.
+run_windows_test() { # <name> <program>
+    run_test "$1" env -u QT_QPA_PLATFORM wine "$2" -o "$(kalimbara_windows_path "$work/$1.txt"),txt"
+    cat "$work/$1.txt" 2>/dev/null || echo "$1 wrote nothing"
+}
+
+# The faces the window's fonts get, in a bare prefix and in one with Windows' faces.
+system_faces=0 run_windows_test tst_winfonts "$fonts_test"
+system_faces=1 run_windows_test tst_winfonts-with-system-faces "$fonts_test"
 
 # What the window tells a screen reader through UI Automation: with Wine's UIAutomationCore.dll,
 # which has no notification events, and with a stand-in in its place that records them.
-for recorded in 0 1; do
-    name=tst_winannounce
-    overrides=$WINEDLLOVERRIDES
-    [ "$recorded" -eq 0 ] || { name=tst_winannounce-recorded; overrides+=";uiautomationcore=n"; }
-    recorded_uia=$recorded WINEDLLOVERRIDES=$overrides run_test "$name" env -u QT_QPA_PLATFORM \
-        wine "$announce_test" -o "$(windows_path "$work/$name.txt"),txt"
-    cat "$work/$name.txt" 2>/dev/null || echo "$name wrote nothing"
-done
+run_windows_test tst_winannounce "$announce_test"
+recorded_uia=1 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;uiautomationcore=n" \
+    run_windows_test tst_winannounce-recorded "$announce_test"
 
 exit "$failed"

@@ -11,6 +11,7 @@
 # The installed folder is the one the installer was made from; the Windows build folder holds
 # installprobe.exe and tells the project's version.
 source "$(dirname "$0")/setup.sh"
+source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
 [ $# -eq 3 ] || { echo "usage: $0 <msi> <installed folder> <Windows build folder>" >&2; exit 2; }
 msi=$(realpath "$1") folder=$(realpath "$2") windows_build=$(realpath "$3")
@@ -30,20 +31,7 @@ name=Kalimbara
 [ -n "$version" ] && [ -n "$publisher" ] && [ "$upgrade_code" != "{}" ] \
     || { echo "windows msi: no version, publisher or upgrade code found" >&2; exit 2; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-msi.XXXXXX")
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-# No .NET or HTML engine offered while the prefix boots, and no menu entries of Wine's own for
-# the shortcut: Wine's menu builder would write .desktop files into the home folder.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM_PLUGIN_PATH
-# The prefix's wineserver is gone before its folder is: a new prefix on the same inode would
-# otherwise reach the old server.
-cleanup() {
-    wineserver --kill 2>/dev/null || true
-    wineserver --wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+kalimbara_wine_workspace msi
 failed=0
 fail() {
     echo "windows msi: FAILED: $*" >&2
@@ -61,8 +49,7 @@ for build in "next:$next_version" "rebuilt:$next_version"; do
 done
 
 booting=$SECONDS
-DISPLAY= wineboot --init >/dev/null 2>&1
-wineserver --wait
+kalimbara_wine_boot "$WINEPREFIX"
 say "two packages built in $((booting - started)) s, a fresh prefix booted in $((SECONDS - booting)) s"
 drive_c=$WINEPREFIX/drive_c
 install_dir=$drive_c/Program\ Files/$name
@@ -71,7 +58,7 @@ install_dir=$drive_c/Program\ Files/$name
 msiexec() { # <expected Windows exit code> <log name> <msiexec arguments...>
     local expected=$1 log="$work/$2.log" status=0
     shift 2
-    wine msiexec "$@" /qn /l*v "Z:${log//\//\\}" >/dev/null 2>&1 || status=$?
+    wine msiexec "$@" /qn /l*v "$(kalimbara_windows_path "$log")" >/dev/null 2>&1 || status=$?
     wineserver --wait
     if [ "$status" -ne $((expected % 256)) ]; then
         tr -d '\000' <"$log" | tail -n 30 >&2
@@ -169,7 +156,7 @@ installer_own=('C:\windows\Installer\' 'HKLM\Software\Classes\Installer'
 "${snapshot[@]}" save "$WINEPREFIX" "$work/before.json"
 
 say "--- install $version"
-msiexec 0 install /i "Z:${work//\//\\}\\installed.msi" || exit 1
+msiexec 0 install /i "$(kalimbara_windows_path "$work/installed.msi")" || exit 1
 "${snapshot[@]}" save "$WINEPREFIX" "$work/installed.json"
 check_files
 check_entry "$version"
@@ -188,12 +175,11 @@ else
 fi
 
 say "--- the installed program, started from the shortcut's target"
-[ -f "$KALIMBARA_BUILD/build.ninja" ] || cmake -S "$KALIMBARA_ROOT" -B "$KALIMBARA_BUILD" -G Ninja >/dev/null
-cmake --build "$KALIMBARA_BUILD" --target tst_e2e_window >/dev/null
+kalimbara_build_targets tst_e2e_window >/dev/null
 # From its working folder, as the shortcut starts it: Wine's current folder is then the same.
 # Wine draws the frame of the tool window inside its X window: winprobe.exe tells the driver where
 # the client area lies.
-if (cd "$install_dir" && KALIMBARA_PROGRAM="env -u QT_QPA_PLATFORM wine \"$shortcut_target\"" \
+if (cd "$install_dir" && KALIMBARA_PROGRAM_COMMAND="env -u QT_QPA_PLATFORM wine \"$shortcut_target\"" \
     KALIMBARA_WINPROBE="wine \"$windows_build/winprobe.exe\"" \
     "$KALIMBARA_BUILD/tests/e2e/tst_e2e_window" keyboardFromTheStart closes); then
     say "the installed program answered the first task and closed with exit code 0"
@@ -205,20 +191,20 @@ wineserver --wait
 
 say "--- upgrade to $next_version"
 first_code=$entry_code
-msiexec 0 upgrade /i "Z:${work//\//\\}\\next.msi" || true
+msiexec 0 upgrade /i "$(kalimbara_windows_path "$work/next.msi")" || true
 check_files
 check_entry "$next_version"
 [ "$entry_code" != "$first_code" ] || fail "the upgrade kept the product code $first_code"
 check_shortcut
 
 say "--- the older $version refused"
-msiexec 1603 downgrade /i "Z:${work//\//\\}\\installed.msi" || true
+msiexec 1603 downgrade /i "$(kalimbara_windows_path "$work/installed.msi")" || true
 check_entry "$next_version"
 check_files
 # Silent, the refusal says why only on the screen, not in the log (Wine's log leaves the launch
 # condition's text out): started as a user would, with the basic interface, it shows it.
 refusal="A newer version of $name is already installed."
-wine msiexec /i "Z:${work//\//\\}\\installed.msi" /qb >/dev/null 2>&1 &
+wine msiexec /i "$(kalimbara_windows_path "$work/installed.msi")" /qb >/dev/null 2>&1 &
 installer=$!
 shown= title= line=
 refusal_or_end() {
@@ -251,7 +237,7 @@ check_entry "$next_version"
 # way one entry stays.
 say "--- $next_version built again, over the installed one"
 status=0
-wine msiexec /i "Z:${work//\//\\}\\rebuilt.msi" /qn >/dev/null 2>&1 || status=$?
+wine msiexec /i "$(kalimbara_windows_path "$work/rebuilt.msi")" /qn >/dev/null 2>&1 || status=$?
 wineserver --wait
 case $status in
 0) say "msiexec /i rebuilt.msi /qn: exit code 0, installed over the first (Windows refuses it with 1638)" ;;

@@ -9,17 +9,16 @@
 #
 #   windows-sign-check.sh <kalimbara.exe> <kalimbara.msi> <installprobe.exe>
 source "$(dirname "$0")/setup.sh"
+source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 root=$KALIMBARA_ROOT
 
 [ $# -eq 3 ] || { echo "usage: $0 <kalimbara.exe> <kalimbara.msi> <installprobe.exe>" >&2; exit 2; }
 program=$(realpath "$1") installer=$(realpath "$2") probe=$(realpath "$3")
-work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-sign.XXXXXX")
+kalimbara_wine_workspace sign
 server=
 cleanup() {
     [ -z "$server" ] || kill "$server" 2>/dev/null || true
-    WINEPREFIX="$work/prefix" wineserver --kill 2>/dev/null || true
-    WINEPREFIX="$work/prefix" wineserver --wait 2>/dev/null || true
-    rm -rf "$work"
+    kalimbara_wine_workspace_end
 }
 trap cleanup EXIT
 failed=0
@@ -146,10 +145,9 @@ done
 # Under Wine. Its WinVerifyTrust accepts a chain to a root the system does not trust (Windows
 # says CERT_E_UNTRUSTEDROOT, 0x800b0109), and checks no digest of an installer database
 # ("Cannot verify hash" for its SIP): both are reported, not required.
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" DISPLAY=
-wineboot --init >/dev/null 2>&1
-wineserver --wait
-trust() { wine "$probe" trust "Z:${work//\//\\}\\$1" 2>/dev/null | tr -d '\r' | sed -n 's/^trust=//p'; }
+export DISPLAY=
+kalimbara_wine_boot "$WINEPREFIX"
+trust() { wine "$probe" trust "$(kalimbara_windows_path "$work/$1")" 2>/dev/null | tr -d '\r' | sed -n 's/^trust=//p'; }
 expect_trust() { # <file> <what it must say> <name of that>
     local found
     found=$(trust "$1")

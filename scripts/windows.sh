@@ -12,6 +12,7 @@
 # scripts/windows-sign.sh), the program and the installer are signed.
 source "$(dirname "$0")/setup.sh"
 source "$KALIMBARA_ROOT/scripts/qt-from-source.sh"
+source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
 testing=0 qt_only=0
 case "${1:-}" in
@@ -22,12 +23,9 @@ case "${1:-}" in
 esac
 
 windows_build=${KALIMBARA_WINDOWS_BUILD:-$KALIMBARA_ROOT/build-windows}
-mingw_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    mingw-w64-x86-64-dev)
-kalimbara_install cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation2 "${mingw_packages[@]}" \
-    wixl
+kalimbara_install "${kalimbara_host_packages[@]}" "${kalimbara_mingw_packages[@]}" wixl
 [ -z "${KALIMBARA_SIGN_CERT:-}" ] || kalimbara_install osslsigncode
-[ "$testing" -eq 0 ] || kalimbara_install wine wine64 x11-apps python3 "${kalimbara_test_packages[@]}" \
+[ "$testing" -eq 0 ] || kalimbara_install "${kalimbara_wine_packages[@]}" "${kalimbara_test_packages[@]}" \
     msitools osslsigncode openssl
 
 # Qt's install remembers the toolchain file by its path, so it gets a copy of it in the cache
@@ -42,10 +40,10 @@ fi
 # Only what the program and its tests use. Debian's source has no wintab (so no tablet events);
 # the windows platform plugin of this Qt does not build without OpenGL, which it loads at run time,
 # and Qt's DirectWrite font engine needs Direct2D, but not the Direct2D platform plugin, which
-# builds the whole windows plugin a second time. No style sheets, graphics view, MDI, wizards,
-# calendar, date editors, undo, file, colour and font dialogs, ODF and Markdown, as on the web.
+# builds the whole windows plugin a second time. No ODF and Markdown, and none of the widgets the
+# program does not use, as on the web.
 kalimbara_qt_build windows \
-    "$(x86_64-w64-mingw32-g++-posix --version | head -n 1; kalimbara_package_versions "${mingw_packages[@]}")" \
+    "$(x86_64-w64-mingw32-g++-posix --version | head -n 1; kalimbara_package_versions "${kalimbara_mingw_packages[@]}")" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF \
@@ -57,22 +55,17 @@ kalimbara_qt_build windows \
     -DFEATURE_gif=ON -DFEATURE_jpeg=ON -DFEATURE_ico=ON -DFEATURE_style_windowsvista=ON \
     -DFEATURE_direct2d1_1=OFF -DFEATURE_sessionmanager=OFF \
     -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
-    -DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF \
-    -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF \
-    -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF \
-    -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF
+    "${kalimbara_qt_unused_widgets[@]}"
 
 [ "$qt_only" -eq 0 ] || exit 0
 kalimbara_drop_build_of_other_qt "$windows_build"
 
 # Kalimbara and its tests, with the warnings of the Linux build, none allowed. ctest starts each
 # test program under Wine through wine-run.sh, which finds the DLLs in Qt's and MinGW's folders.
-gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-pthread_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
 emulator="$KALIMBARA_ROOT/scripts/wine-run.sh;--prefixes;$windows_build/wine"
-for dir in "$KALIMBARA_QT_PREFIX/bin" "$gcc_runtime" "$pthread_runtime"; do
+while read -r dir; do
     emulator+=";--path;$dir"
-done
+done < <(echo "$KALIMBARA_QT_PREFIX/bin"; kalimbara_mingw_runtime)
 "$KALIMBARA_QT_PREFIX/bin/qt-cmake" -S "$KALIMBARA_ROOT" -B "$windows_build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     -DCMAKE_INSTALL_BINDIR=. -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator"

@@ -5,20 +5,15 @@
 
 // Answer presses, the score, "далее" and "повторить" on the real window, driven with real mouse and
 // keyboard input.
-class TestAnswers : public QObject
+class TestAnswers : public FormTest
 {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        Fixture::CreateMainForm();
+        FormTest::init();
         Fixture::ShowMainForm();
-    }
-    void cleanup()
-    {
-        Fixture::DestroyMainForm();
-        QCOMPARE(Fixture::TakeErrors(), QStringList());
     }
 
     void pressSequences_data();

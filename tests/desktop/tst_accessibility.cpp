@@ -1,6 +1,6 @@
 #include "formfixture.h"
 #include "taskset.h"
-#include "tasktexts.h"
+#include "tasktold.h"
 
 #include "toolkit/announce.h"
 
@@ -10,7 +10,7 @@
 
 // What a screen reader reads of the main window, asked for through Qt's accessibility interfaces
 // the way assistive technology asks: the window first, then its controls.
-class TestAccessibility : public QObject
+class TestAccessibility : public FormTest
 {
     Q_OBJECT
 
@@ -39,19 +39,6 @@ private:
     }
     // Assistive technology starts at the window.
     static QAccessibleInterface *window() { return QAccessible::queryAccessibleInterface(Form1); }
-    static QString answers(int task)
-    {
-        QStringList numbered;
-        const QStringList list = TaskTextOf(task).answers;
-        for (qsizetype i = 0; i < list.size(); ++i)
-            numbered << QStringLiteral("%1) %2").arg(i + 1).arg(list[i]);
-        return QStringLiteral("Ответы: ") + numbered.join(QStringLiteral("; ")) + QLatin1Char('.');
-    }
-    static QString taskOutcome(int task)
-    {
-        return QStringLiteral("Задание  %1. ").arg(task) + TaskTextOf(task).question +
-               QLatin1Char(' ') + answers(task);
-    }
     static void dump(QAccessibleInterface *node, int depth, QStringList &lines,
                      QList<QAccessibleInterface *> &nodes)
     {
@@ -69,12 +56,10 @@ private:
     }
 
 private slots:
-    void init() { Fixture::CreateMainForm(); }
     void cleanup()
     {
         ListenToAnnouncements(nullptr);
-        Fixture::DestroyMainForm();
-        QCOMPARE(Fixture::TakeErrors(), QStringList());
+        FormTest::cleanup();
     }
 
     void everyControlHasAName();
@@ -125,11 +110,11 @@ void TestAccessibility::names_data()
         QTest::newRow(name) << QString::fromLatin1(name) << int(role) << accessibleName
                             << description;
     };
-    const QString outcome = taskOutcome(1);
+    const QString outcome = TaskTold(1);
     row("Form1", QAccessible::Window, "КАЛИМБАРА", "Сравнение обыкновенных дробей: шесть заданий");
     row("L_tema", QAccessible::StaticText, "Тальвента");
     row("Lbl_zad", QAccessible::StaticText, "Задание  1");
-    row("Img_zad", QAccessible::Graphic, TaskTextOf(1).question, answers(1));
+    row("Img_zad", QAccessible::Graphic, TaskTextOf(1).question, TaskAnswersTold(1));
     row("Shp_z", QAccessible::Client, "Рамка задания");
     row("Image1", QAccessible::Graphic, "Сова");
     row("Button1", QAccessible::Button, "Начало", "Клавиша Tab ведёт к кнопкам ответов");
@@ -227,7 +212,7 @@ void TestAccessibility::taskTexts()
 
     window();
     QCOMPARE(text(holder.constData()), taskText.question);
-    QCOMPARE(text(holder.constData(), QAccessible::Description), answers(task));
+    QCOMPARE(text(holder.constData(), QAccessible::Description), TaskAnswersTold(task));
 }
 
 // A whole pass with the right answers and "далее" between, then "повторить".
@@ -236,17 +221,17 @@ void TestAccessibility::taskPictureReadsTheTaskOnShow()
     window();
     for (int task = 1; task <= TaskSet::Pass; ++task) {
         QCOMPARE(text("Img_zad"), TaskTextOf(task).question);
-        QCOMPARE(text("Img_zad", QAccessible::Description), answers(task));
+        QCOMPARE(text("Img_zad", QAccessible::Description), TaskAnswersTold(task));
         press(QStringLiteral("k%1").arg(TaskSet::RightOption(task)));
         if (task < TaskSet::Pass) {
             press(QStringLiteral("Btn_zd"));
-            QCOMPARE(text("Btn_zd", QAccessible::Description), taskOutcome(task + 1));
+            QCOMPARE(text("Btn_zd", QAccessible::Description), TaskTold(task + 1));
         }
     }
     QCOMPARE(text("Img_zad"), TaskTextOf(TaskSet::Pass).question);
     press(QStringLiteral("Btn_2"));
     QCOMPARE(text("Img_zad"), TaskTextOf(1).question);
-    QCOMPARE(text("Btn_2", QAccessible::Description), taskOutcome(1));
+    QCOMPARE(text("Btn_2", QAccessible::Description), TaskTold(1));
 }
 
 void TestAccessibility::markReadsRightOrWrong_data()
@@ -354,7 +339,7 @@ void TestAccessibility::answerGroupDescribesTheTaskOnShow()
     window();
     pressAll(presses);
     for (const char *name : {"GB1", "k1", "k2", "k3", "k4", "Btn_zd", "Btn_2"})
-        QCOMPARE(text(name, QAccessible::Description), taskOutcome(task));
+        QCOMPARE(text(name, QAccessible::Description), TaskTold(task));
 }
 
 void TestAccessibility::everyPressIsAnnouncedOnce_data()
@@ -369,7 +354,7 @@ void TestAccessibility::everyPressIsAnnouncedOnce_data()
     for (int task = 1; task <= TaskSet::Pass; ++task) {
         if (task > 1) {
             pass << QStringLiteral("Btn_zd");
-            passSaid << taskOutcome(task);
+            passSaid << TaskTold(task);
         }
         if (task == 3) {
             pass << QStringLiteral("k%1").arg(TaskSet::WrongOption(task))
@@ -384,7 +369,7 @@ void TestAccessibility::everyPressIsAnnouncedOnce_data()
     // "далее" is disabled once the pass is done, and says nothing; "повторить" presses "сброс"
     // from code, which is no press of the pupil's.
     pass << QStringLiteral("Btn_zd") << QStringLiteral("Btn_2") << QStringLiteral("k2");
-    passSaid << QStringLiteral("Задания сначала. ") + taskOutcome(1)
+    passSaid << QStringLiteral("Задания сначала. ") + TaskTold(1)
              << QStringLiteral("Ответ 2: неверно");
 
     for (const bool mouse : {false, true}) {
@@ -402,7 +387,7 @@ void TestAccessibility::everyPressIsAnnouncedOnce_data()
         row("next before an answer", "Btn_zd", {"не выполнено"});
         row("next twice after a wrong answer", "k2,Btn_zd,Btn_zd",
             {"Ответ 2: неверно", "не выполнено", "не выполнено"});
-        row("next task", "k1,Btn_zd", {"Ответ 1: верно", taskOutcome(2)});
+        row("next task", "k1,Btn_zd", {"Ответ 1: верно", TaskTold(2)});
         row("a whole pass", pass.join(QLatin1Char(',')), passSaid);
     }
 }
@@ -421,14 +406,8 @@ void TestAccessibility::everyPressIsAnnouncedOnce()
         QCOMPARE(window, Form1);
         heard << text;
     });
-    for (const QString &name : presses.split(QLatin1Char(','))) {
-        auto *button = Form1->findChild<QAbstractButton *>(name);
-        QVERIFY2(button, qPrintable(name));
-        if (mouse)
-            QTest::mouseClick(button, Qt::LeftButton);
-        else
-            QTest::keyClick(button, Qt::Key_Space);
-    }
+    for (const QString &name : presses.split(QLatin1Char(',')))
+        Fixture::Press(name, mouse);
     QCOMPARE(heard, said);
 }
 

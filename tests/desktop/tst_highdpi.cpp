@@ -7,7 +7,7 @@
 // The window at the device pixel ratio the test was started with (QT_SCALE_FACTOR): the layout
 // stays in the window's pixels, and at a ratio of 2 the pictures come from their twins of twice
 // the pixels.
-class TestHighDpi : public QObject
+class TestHighDpi : public FormTest
 {
     Q_OBJECT
 
@@ -16,13 +16,6 @@ private:
     static QWidget *control(const QString &name) { return Form1->findChild<QWidget *>(name); }
 
 private slots:
-    void init() { Fixture::CreateMainForm(); }
-    void cleanup()
-    {
-        Fixture::DestroyMainForm();
-        QCOMPARE(Fixture::TakeErrors(), QStringList());
-    }
-
     void runsAtTheRatioItWasStartedWith();
     void resourceFor_data();
     void resourceFor();

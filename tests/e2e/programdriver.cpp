@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
@@ -45,19 +46,49 @@ QString ProgramDriver::xdotool(const QStringList &arguments, int *exitCode)
     return tool(QStringLiteral("xdotool"), arguments, exitCode);
 }
 
-// The program to start: the one built beside the tests, or a command naming another build of
-// it, such as "wine kalimbara.exe".
-static QStringList programCommand()
+void ProgramDriver::restoreEnvironment(const QProcessEnvironment &saved, const QStringList &names)
 {
-    const QString command = qEnvironmentVariable("KALIMBARA_PROGRAM");
+    for (const QString &name : names) {
+        if (saved.contains(name))
+            qputenv(qPrintable(name), saved.value(name).toLocal8Bit());
+        else
+            qunsetenv(qPrintable(name));
+    }
+}
+
+QStringList ProgramDriver::command()
+{
+    const QString command = qEnvironmentVariable("KALIMBARA_PROGRAM_COMMAND");
     if (command.isEmpty())
         return {QStringLiteral(KALIMBARA_BINARY)};
     return QProcess::splitCommand(command);
 }
 
+bool ProgramDriver::readWhereTold()
+{
+    if (!process_.canReadLine())
+        return false;
+    static const QRegularExpression told(
+        QStringLiteral("^window=(\\S+) client=(-?\\d+),(-?\\d+),(\\d+),(\\d+) processes=(\\d+)$"));
+    const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+    const QRegularExpressionMatch match = told.match(line);
+    if (!match.hasMatch()) {
+        qWarning("the program's command said \"%s\", not where the program is", qPrintable(line));
+        return false;
+    }
+    window_ = match.captured(1);
+    workers_ = match.captured(6).toLongLong();
+    const QRect client(match.captured(2).toInt(), match.captured(3).toInt(),
+                       match.captured(4).toInt(), match.captured(5).toInt());
+    const QRect window = clientGeometry(); // no margins yet: the whole X window
+    clientMargins_ = QMargins(client.left() - window.left(), client.top() - window.top(),
+                              window.right() - client.right(), window.bottom() - client.bottom());
+    return true;
+}
+
 bool ProgramDriver::start()
 {
-    const QStringList command = programCommand();
+    const QStringList command = ProgramDriver::command();
     process_.setProgram(command.value(0));
     process_.setArguments(command.mid(1));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -67,15 +98,20 @@ bool ProgramDriver::start()
         return false;
     }
     QDeadlineTimer deadline(Patience);
+    bool told = false;
     while (window_.isEmpty() && isRunning() && !deadline.hasExpired()) {
-        window_ =
-            // Both the process and the title: a program may have other windows, as under Wine.
-            xdotool({"search", "--all", "--onlyvisible", "--pid",
-                     QString::number(process_.processId()), "--name",
-                     QStringLiteral("^КАЛИМБАРА$")})
-                .section(QLatin1Char('\n'), 0, 0);
+        told = readWhereTold();
+        if (!told) {
+            window_ =
+                // Both the process and the title: a program may have other windows, as under
+                // Wine.
+                xdotool({"search", "--all", "--onlyvisible", "--pid",
+                         QString::number(process_.processId()), "--name",
+                         QStringLiteral("^КАЛИМБАРА$")})
+                    .section(QLatin1Char('\n'), 0, 0);
+        }
         if (window_.isEmpty())
-            QThread::msleep(50);
+            process_.waitForReadyRead(50);
     }
     if (window_.isEmpty()) {
         const QString windows = xdotool({"search", "--all", "--onlyvisible", "--name", "."});
@@ -89,7 +125,7 @@ bool ProgramDriver::start()
                                    : qPrintable(windows.split(QLatin1Char('\n')).join(", ")));
         return false;
     }
-    if (!findClientMargins()) {
+    if (!told && !findClientMargins()) {
         qWarning("the program's client area could not be found in its window");
         return false;
     }
@@ -254,7 +290,9 @@ bool ProgramDriver::isIdle() const
 {
     // Every thread of the program asleep, waiting for something to do. A thread that is running
     // or waiting for a processor is still at work on the last input.
-    const QByteArray states = ThreadStates(process_.processId());
+    QByteArray states;
+    for (const qint64 pid : workers_ ? ProcessTree(workers_) : QList<qint64>{process_.processId()})
+        states += ThreadStates(pid);
     return !states.isEmpty() && !states.contains('R');
 }
 

@@ -6,16 +6,27 @@
 #include <QMargins>
 #include <QPoint>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 // The built program, started in the test's X server and driven with real input: pointer input
 // through the server's XTest extension, keys and window queries through xdotool.
+//
+// KALIMBARA_PROGRAM_COMMAND names another program to drive, as a command line ("wine
+// kalimbara.exe"). A program shown inside another program's window, as the web version is in a
+// browser's (tests/web/browser.py), cannot be found by its process: its command says where it is
+// in one line on its output, "window=ID client=X,Y,WIDTH,HEIGHT processes=PID", the X window that
+// shows it, its client area on the screen, and the process whose threads, and its children's, do
+// its work.
 class ProgramDriver
 {
 public:
     ~ProgramDriver();
+
+    // The command that starts the program under test.
+    static QStringList command();
 
     // Starts the program and waits for its window to be framed, active, painted and in its
     // place; false if it never is.
@@ -57,11 +68,20 @@ public:
                         int *exitCode = nullptr);
     static QString xdotool(const QStringList &arguments, int *exitCode = nullptr);
 
+    // The program inherits the test's environment: a test sets what it needs, and gives the
+    // variables it set back as they were in saved, the environment at its start.
+    static void restoreEnvironment(const QProcessEnvironment &saved, const QStringList &names);
+
 private:
     bool findClientMargins();
+    // Takes in where the program's command says the program is, once it has said so.
+    bool readWhereTold();
 
     QProcess process_;
     QString window_;
     // Between the X window and the client area, where the window draws its frame itself.
     QMargins clientMargins_;
+    // The process that does the program's work, with its children, where that is not the
+    // program's own process; 0 where it is.
+    qint64 workers_ = 0;
 };

@@ -30,10 +30,8 @@ private:
     QProcessEnvironment environment;
 };
 
-static const char *const localeVariables[] = {"KALIMBARA_PROGRAM", "LANG", "LC_ALL", "LC_CTYPE",
-                                              "LANGUAGE"};
+static const QStringList localeVariables = {"LANG", "LC_ALL", "LC_CTYPE", "LANGUAGE"};
 
-// The program inherits the test's environment; each test sets what it needs and gets the rest back.
 void TestE2ECaption::init()
 {
     environment = QProcessEnvironment::systemEnvironment();
@@ -42,25 +40,19 @@ void TestE2ECaption::init()
 void TestE2ECaption::cleanup()
 {
     program.reset();
-    for (const char *name : localeVariables) {
-        const QString key = QString::fromLatin1(name);
-        if (environment.contains(key))
-            qputenv(name, environment.value(key).toLocal8Bit());
-        else
-            qunsetenv(name);
-    }
+    ProgramDriver::restoreEnvironment(environment,
+                                      localeVariables + QStringList{"KALIMBARA_PROGRAM_COMMAND"});
 }
 
 // Starts the program with arguments after the command the driver would run; the driver finds the
 // window by its caption.
 bool TestE2ECaption::start(const QStringList &arguments)
 {
-    QStringList command = QProcess::splitCommand(
-        environment.value(QStringLiteral("KALIMBARA_PROGRAM"), QStringLiteral(KALIMBARA_BINARY)));
-    command += arguments;
+    ProgramDriver::restoreEnvironment(environment, {"KALIMBARA_PROGRAM_COMMAND"});
+    QStringList command = ProgramDriver::command() + arguments;
     for (QString &part : command)
         part = QLatin1Char('"') + part + QLatin1Char('"');
-    qputenv("KALIMBARA_PROGRAM", command.join(QLatin1Char(' ')).toLocal8Bit());
+    qputenv("KALIMBARA_PROGRAM_COMMAND", command.join(QLatin1Char(' ')).toLocal8Bit());
     program = std::make_unique<ProgramDriver>();
     return program->start();
 }
@@ -122,9 +114,8 @@ void TestE2ECaption::oldNameInEveryLocale_data()
 void TestE2ECaption::oldNameInEveryLocale()
 {
     QFETCH(QString, lang);
-    for (const char *name : localeVariables)
-        if (qstrcmp(name, "KALIMBARA_PROGRAM") != 0)
-            qunsetenv(name);
+    for (const QString &name : localeVariables)
+        qunsetenv(qPrintable(name));
     if (!lang.isNull())
         qputenv("LANG", lang.toLatin1());
     // The driver finds the window by its name as xdotool reads it, from WM_NAME in this locale.

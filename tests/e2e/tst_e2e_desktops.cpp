@@ -1,4 +1,5 @@
 #include "programdriver.h"
+#include "windowplaces.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -35,7 +36,6 @@ private:
     QProcessEnvironment environment;
 };
 
-// The program inherits the test's environment; each test sets what it needs and gets the rest back.
 void TestE2EDesktops::init()
 {
     environment = QProcessEnvironment::systemEnvironment();
@@ -51,14 +51,9 @@ void TestE2EDesktops::cleanup()
         compositor.reset();
     }
     runtime.reset();
-    for (const char *name : {"QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "GTK_THEME",
-                             "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR"}) {
-        const QString key = QString::fromLatin1(name);
-        if (environment.contains(key))
-            qputenv(name, environment.value(key).toLocal8Bit());
-        else
-            qunsetenv(name);
-    }
+    ProgramDriver::restoreEnvironment(environment,
+                                      {"QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "GTK_THEME",
+                                       "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR"});
 }
 
 // Debian's weston on its headless backend, in a runtime folder of its own; WAYLAND_DISPLAY names
@@ -137,15 +132,19 @@ void TestE2EDesktops::darkThemeKeepsTheWindowsLook()
 
     // What is drawn on the white surfaces keeps the window text's black: the topic, the heading,
     // the three counters and the captions of the boxes.
+    using WindowPlaces::InWindow;
+    const auto caption = [](const char *box, int width) {
+        return QRect(InWindow(QLatin1String(box)).topLeft() + QPoint(10, 0), QSize(width, 16));
+    };
     const QList<std::pair<const char *, QRect>> texts = {
-        {"Тальвента", QRect(18, 10, 100, 27)},
-        {"Задание  1", QRect(624, 10, 114, 27)},
-        {"задания: 1", QRect(760 + 104, 30 + 24, 18, 36)},
-        {"выполнено: 0", QRect(760 + 104, 102 + 24, 18, 36)},
-        {"ошибки: 0", QRect(760 + 104, 174 + 24, 18, 36)},
-        {"caption задания", QRect(760 + 10, 30, 50, 16)},
-        {"caption выбор ответа", QRect(16 + 10, 398, 80, 16)},
-        {"caption секундомер", QRect(760 + 10, 398, 70, 16)},
+        {"Тальвента", QRect(InWindow(QStringLiteral("L_tema")).topLeft(), QSize(100, 27))},
+        {"Задание  1", InWindow(QStringLiteral("Lbl_zad"))},
+        {"задания: 1", InWindow(QStringLiteral("Lbl_nz"))},
+        {"выполнено: 0", InWindow(QStringLiteral("Lbl_np"))},
+        {"ошибки: 0", InWindow(QStringLiteral("Lbl_nn"))},
+        {"caption задания", caption("GroupBox2", 50)},
+        {"caption выбор ответа", caption("GB1", 80)},
+        {"caption секундомер", caption("GroupBox1", 70)},
     };
     for (const auto &[name, area] : texts) {
         QCOMPARE(QColor(dark.pixel(area.topLeft() - QPoint(2, 0))), QColor(Qt::white));

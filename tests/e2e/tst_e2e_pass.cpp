@@ -1,14 +1,13 @@
 #include "programtest.h"
 #include "taskset.h"
 #include "windowplaces.h"
+#include "windowshot.h"
 
 #include <QDir>
 #include <QTest>
 
-#include <memory>
-
-// One whole pass through the real program with real clicks, one answer wrong, read back from
-// what is on screen.
+// Whole passes through the real program, one by real clicks with one answer wrong, one by real
+// keys as the desktop's keyboard order has them, read back from what is on screen.
 class TestE2EPass : public ProgramTest
 {
     Q_OBJECT
@@ -16,108 +15,51 @@ class TestE2EPass : public ProgramTest
 private slots:
 
     void wholePassWithOneWrongAnswer();
+    void wholePassByKeys();
 };
 
 namespace {
 
+using namespace WindowShot;
 using WindowPlaces::ClickPoint;
-using WindowPlaces::InWindow;
-
-const QColor Lime(0, 255, 0);
-const QColor Red(255, 0, 0);
-const QColor Black(0, 0, 0);
-const QColor White(255, 255, 255);
-const QColor Silver(192, 192, 192);
-
-const QRect Heading = InWindow(QStringLiteral("Lbl_zad"));
-const QRect Message(InWindow(QStringLiteral("L_ver")).topLeft(), QSize(150, 27));
-const QRect Counters =
-    InWindow(QStringLiteral("GroupBox2")) | InWindow(QStringLiteral("GroupBox3"));
-const QRect Errors = InWindow(QStringLiteral("GroupBox3"));
-const QRect TaskArea(0, 0, 756, 398);
-const QRect Again = InWindow(QStringLiteral("Btn_2"));
 
 QPoint answerButton(int option)
 {
     return ClickPoint(QStringLiteral("k%1").arg(option));
 }
 
-// The left edge of answer button k1 to k4 in the client area, which the indicator takes.
-int buttonLeft(int option)
-{
-    return InWindow(QStringLiteral("k%1").arg(option)).left();
-}
-
 const QPoint NextButton = ClickPoint(QStringLiteral("Btn_zd"));
 const QPoint AgainButton = ClickPoint(QStringLiteral("Btn_2"));
 
-// What is wrong with the indicator area above the button at left: the panel in colour with its
-// black one-pixel frame, or white where no indicator is.
-QString indicatorProblem(const QImage &shot, int left, const QColor *color)
-{
-    const QRect ind = InWindow(QStringLiteral("ind"));
-    const QRect area(QPoint(left, ind.top()), ind.size());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const bool edge =
-                x == area.left() || x == area.right() || y == area.top() || y == area.bottom();
-            const QColor wanted = !color ? White : edge ? Black : *color;
-            const QColor found = shot.pixelColor(x, y);
-            if (found != wanted)
-                return QStringLiteral("at left %1, pixel (%2, %3) is %4, expected %5")
-                    .arg(left)
-                    .arg(x)
-                    .arg(y)
-                    .arg(found.name(), wanted.name());
-        }
-    }
-    return QString();
-}
+// The tab stops in the desktop's order: Button1 (hidden under the answer group, where the focus
+// starts), the four answer buttons, and "далее", or "повторить" in its place once the pass is
+// done. "закрыть" and the stopwatch's buttons take no focus from Tab.
+const QStringList TabStops = {"Button1", "k1", "k2", "k3", "k4", "Btn_zd"};
 
-// The indicator shows above the button at left in that colour, and nowhere else; left 0 for none.
-QString indicatorShows(const QImage &shot, int left, const QColor &color = Lime)
+// Real Tab presses, keeping count of where they have taken the focus.
+class Focus
 {
-    for (int option = 1; option <= 4; ++option) {
-        const bool here = buttonLeft(option) == left;
-        const QString problem = indicatorProblem(shot, buttonLeft(option), here ? &color : nullptr);
-        if (!problem.isEmpty())
-            return problem;
-    }
-    return QString();
-}
+public:
+    explicit Focus(ProgramDriver &program) : program_(program) {}
 
-// The silver frame around the task picture ends on its bottom line, y 40 + height - 1.
-QString frameProblem(const QImage &shot, int height)
-{
-    const int bottom = 40 + height - 1;
-    for (int x : {16, 300, 755}) {
-        if (shot.pixelColor(x, bottom) != Silver)
-            return QStringLiteral("(%1, %2) is not silver").arg(x).arg(bottom);
+    void tabTo(const QString &stop)
+    {
+        const qsizetype steps = (TabStops.indexOf(stop) - at_ + TabStops.size()) % TabStops.size();
+        if (steps == 0)
+            return;
+        QStringList keys;
+        for (qsizetype n = 0; n < steps; ++n)
+            keys << QStringLiteral("Tab");
+        program_.key(keys.join(QLatin1Char(' ')));
+        at_ = TabStops.indexOf(stop);
     }
-    if (shot.pixelColor(300, bottom - 1) != White || shot.pixelColor(300, bottom + 1) != White)
-        return QStringLiteral("no white on either side of the bottom line %1").arg(bottom);
-    return QString();
-}
 
-int redIn(const QImage &shot, const QRect &area)
-{
-    int red = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
-        }
-    return red;
-}
+private:
+    ProgramDriver &program_;
+    qsizetype at_ = 0;
+};
 
 } // namespace
-
-// Fails with the problem that a check found, if it found one.
-#define VERIFY_NO_PROBLEM(where, check)                                                            \
-    do {                                                                                           \
-        const QString problem = (check);                                                           \
-        QVERIFY2(problem.isEmpty(), qPrintable((where) + problem));                                \
-    } while (false)
 
 void TestE2EPass::wholePassWithOneWrongAnswer()
 {
@@ -125,10 +67,10 @@ void TestE2EPass::wholePassWithOneWrongAnswer()
     constexpr int wrongOption = 3;
 
     const QImage start = program->grab();
-    VERIFY_NO_PROBLEM(QStringLiteral("at start: "), indicatorShows(start, 0));
+    VERIFY_NO_PROBLEM(QStringLiteral("at start: "), IndicatorProblem(start, 0));
     VERIFY_NO_PROBLEM(QStringLiteral("at start: "),
-                      frameProblem(start, TaskSet::Of(1).frameHeight));
-    QList<QImage> headings = {start.copy(Heading)};
+                      FrameProblem(start, TaskSet::Of(1).frameHeight));
+    QList<QImage> headings = {start.copy(Heading())};
 
     QImage shot = start;
     QImage oneError;
@@ -137,39 +79,39 @@ void TestE2EPass::wholePassWithOneWrongAnswer()
         if (task > 1) {
             program->click(NextButton);
             shot = program->grab();
-            VERIFY_NO_PROBLEM(where, indicatorShows(shot, 0));
-            VERIFY_NO_PROBLEM(where, frameProblem(shot, TaskSet::Of(task).frameHeight));
-            const QImage heading = shot.copy(Heading);
+            VERIFY_NO_PROBLEM(where, IndicatorProblem(shot, 0));
+            VERIFY_NO_PROBLEM(where, FrameProblem(shot, TaskSet::Of(task).frameHeight));
+            const QImage heading = shot.copy(Heading());
             QVERIFY2(!headings.contains(heading),
                      qPrintable(where + QStringLiteral("the heading is one shown before")));
             headings << heading;
         }
         if (task == wrongTask) {
-            const QImage counters = shot.copy(Counters);
+            const QImage counters = shot.copy(Counters());
             program->click(answerButton(wrongOption));
             shot = program->grab();
-            VERIFY_NO_PROBLEM(where, indicatorShows(shot, buttonLeft(wrongOption), Red));
-            QVERIFY2(redIn(shot, Message) > 40, qPrintable(where + QStringLiteral("no message")));
-            QVERIFY2(shot.copy(Counters) != counters,
+            VERIFY_NO_PROBLEM(where, IndicatorProblem(shot, wrongOption, Red));
+            QVERIFY2(RedIn(shot, Message()) > 40, qPrintable(where + QStringLiteral("no message")));
+            QVERIFY2(shot.copy(Counters()) != counters,
                      qPrintable(where + QStringLiteral("the error is not counted")));
-            oneError = shot.copy(Errors);
+            oneError = shot.copy(Errors());
             // "далее" refuses while the answer is wrong, and the red indicator stays.
             program->click(NextButton);
             shot = program->grab();
-            QCOMPARE(shot.copy(Heading), headings.last());
-            VERIFY_NO_PROBLEM(where, indicatorShows(shot, buttonLeft(wrongOption), Red));
-            VERIFY_NO_PROBLEM(where, frameProblem(shot, TaskSet::Of(task).frameHeight));
+            QCOMPARE(shot.copy(Heading()), headings.last());
+            VERIFY_NO_PROBLEM(where, IndicatorProblem(shot, wrongOption, Red));
+            VERIFY_NO_PROBLEM(where, FrameProblem(shot, TaskSet::Of(task).frameHeight));
         }
         const QImage beforeAnswer = shot;
         program->click(answerButton(TaskSet::RightOption(task)));
         shot = program->grab();
-        VERIFY_NO_PROBLEM(where, indicatorShows(shot, buttonLeft(TaskSet::RightOption(task))));
-        QVERIFY2(redIn(shot, Message) == 0,
+        VERIFY_NO_PROBLEM(where, IndicatorProblem(shot, TaskSet::RightOption(task)));
+        QVERIFY2(RedIn(shot, Message()) == 0,
                  qPrintable(where + QStringLiteral("the message is not cleared")));
-        QVERIFY2(shot.copy(Counters) != beforeAnswer.copy(Counters),
+        QVERIFY2(shot.copy(Counters()) != beforeAnswer.copy(Counters()),
                  qPrintable(where + QStringLiteral("the right answer is not counted")));
         // Only the right answer to the last task enables "повторить".
-        QCOMPARE(shot.copy(Again) != beforeAnswer.copy(Again), task == TaskSet::Pass);
+        QCOMPARE(shot.copy(Again()) != beforeAnswer.copy(Again()), task == TaskSet::Pass);
     }
     if (const QByteArray dir = qgetenv("KALIMBARA_SCREENSHOT_DIR"); !dir.isEmpty())
         shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("pass-end.png")));
@@ -178,27 +120,71 @@ void TestE2EPass::wholePassWithOneWrongAnswer()
     const QString finished = QStringLiteral("finished: ");
     program->click(NextButton);
     shot = program->grab();
-    QCOMPARE(shot.copy(Heading), headings.last());
-    VERIFY_NO_PROBLEM(finished, frameProblem(shot, TaskSet::Of(TaskSet::Pass).frameHeight));
-    VERIFY_NO_PROBLEM(finished,
-                      indicatorShows(shot, buttonLeft(TaskSet::RightOption(TaskSet::Pass))));
+    QCOMPARE(shot.copy(Heading()), headings.last());
+    VERIFY_NO_PROBLEM(finished, FrameProblem(shot, TaskSet::Of(TaskSet::Pass).frameHeight));
+    VERIFY_NO_PROBLEM(finished, IndicatorProblem(shot, TaskSet::RightOption(TaskSet::Pass)));
 
     // "повторить" brings task 1 back as the program opened, with the score at zero.
     const QString again = QStringLiteral("after повторить: ");
     program->click(AgainButton);
     shot = program->grab();
-    VERIFY_NO_PROBLEM(again, indicatorShows(shot, 0));
-    VERIFY_NO_PROBLEM(again, frameProblem(shot, TaskSet::Of(1).frameHeight));
-    QCOMPARE(shot.copy(Heading), headings.first());
-    QVERIFY(shot.copy(TaskArea) == start.copy(TaskArea));
-    QVERIFY(shot.copy(Counters) == start.copy(Counters));
-    QCOMPARE(redIn(shot, Message), 0);
+    VERIFY_NO_PROBLEM(again, IndicatorProblem(shot, 0));
+    VERIFY_NO_PROBLEM(again, FrameProblem(shot, TaskSet::Of(1).frameHeight));
+    QCOMPARE(shot.copy(Heading()), headings.first());
+    QVERIFY(shot.copy(TaskArea()) == start.copy(TaskArea()));
+    QVERIFY(shot.copy(Counters()) == start.copy(Counters()));
+    QCOMPARE(RedIn(shot, Message()), 0);
 
     // The errors start again from zero: a wrong answer now counts as the first.
     program->click(answerButton(2));
     shot = program->grab();
-    VERIFY_NO_PROBLEM(again, indicatorShows(shot, buttonLeft(2), Red));
-    QVERIFY(shot.copy(Errors) == oneError);
+    VERIFY_NO_PROBLEM(again, IndicatorProblem(shot, 2, Red));
+    QVERIFY(shot.copy(Errors()) == oneError);
+}
+
+void TestE2EPass::wholePassByKeys()
+{
+    constexpr int wrongTask = 2;
+
+    const QImage start = program->grab();
+    QList<QImage> headings = {start.copy(Heading())};
+    Focus focus(*program);
+    QImage shot;
+    for (int task = 1; task <= TaskSet::Pass; ++task) {
+        const QString where = QStringLiteral("task %1: ").arg(task);
+        const int right = TaskSet::RightOption(task);
+        if (task == wrongTask) {
+            // Each wrong answer in turn, by Enter: the red indicator goes along with the focus.
+            for (int option = 1; option <= 4; ++option) {
+                if (option == right)
+                    continue;
+                focus.tabTo(QStringLiteral("k%1").arg(option));
+                program->key(QStringLiteral("Return"));
+                VERIFY_NO_PROBLEM(where + QStringLiteral("Enter on k%1: ").arg(option),
+                                  IndicatorProblem(program->grab(), option, Red));
+            }
+        }
+        focus.tabTo(QStringLiteral("k%1").arg(right));
+        program->key(QStringLiteral("space"));
+        VERIFY_NO_PROBLEM(where + QStringLiteral("Space on k%1: ").arg(right),
+                          IndicatorProblem(program->grab(), right));
+        focus.tabTo(QStringLiteral("Btn_zd"));
+        if (task < TaskSet::Pass) {
+            program->key(QStringLiteral("space"));
+            shot = program->grab();
+            const QImage heading = shot.copy(Heading());
+            QVERIFY2(!headings.contains(heading),
+                     qPrintable(where + QStringLiteral("Space on далее did not move on")));
+            headings << heading;
+            VERIFY_NO_PROBLEM(where + QStringLiteral("далее: "), IndicatorProblem(shot, 0));
+        }
+    }
+    // "повторить" has taken the place of "далее" in the order: Enter on it starts again.
+    program->key(QStringLiteral("Return"));
+    shot = program->grab();
+    QVERIFY2(shot.copy(Heading()) == headings.first(), "Enter on повторить: not task 1");
+    QVERIFY2(shot.copy(Counters()) == start.copy(Counters()), "Enter on повторить: the counters");
+    VERIFY_NO_PROBLEM(QStringLiteral("after повторить by keys: "), IndicatorProblem(shot, 0));
 }
 
 QTEST_MAIN(TestE2EPass)

@@ -1,6 +1,7 @@
 #include "programtest.h"
 #include "taskset.h"
 #include "windowplaces.h"
+#include "windowshot.h"
 
 #include <QDir>
 #include <QProcess>
@@ -17,7 +18,7 @@ private slots:
 
     void opensCentredOnTopAndFixed();
     void drawsTheWindowAsDefined();
-    void nextRefusedInRed();
+    void nextRefusedUntilTheRightAnswer();
     void keyboardFromTheStart();
     void closes_data();
     void closes();
@@ -51,14 +52,6 @@ void TestE2EWindow::opensCentredOnTopAndFixed()
              qPrintable(hints));
 }
 
-// Where the indicator shows once k1 has been pressed.
-static QPoint indicatorAboveK1()
-{
-    const QRect k1 = WindowPlaces::InWindow(QStringLiteral("k1"));
-    const QRect ind = WindowPlaces::InWindow(QStringLiteral("ind"));
-    return QPoint(k1.left() + ind.width() / 2, ind.center().y());
-}
-
 static bool isInk(QRgb pixel)
 {
     return qGray(pixel) < 128;
@@ -80,61 +73,63 @@ void TestE2EWindow::drawsTheWindowAsDefined()
         shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("window.png")));
 
     QCOMPARE(shot.size(), QSize(1004, 542));
+    using WindowPlaces::InWindow;
     // White client area, the silver frame around task 1's picture.
-    const int frameBottom = 40 + TaskSet::Of(1).frameHeight - 1;
+    const QRect frame = InWindow(QStringLiteral("Shp_z"));
+    const int frameBottom = frame.top() + TaskSet::Of(1).frameHeight - 1;
+    const QColor silver(192, 192, 192);
     QCOMPARE(QColor(shot.pixel(5, 300)), QColor(Qt::white));
-    QCOMPARE(QColor(shot.pixel(16, 100)), QColor(192, 192, 192));
-    QCOMPARE(QColor(shot.pixel(755, 100)), QColor(192, 192, 192));
-    QCOMPARE(QColor(shot.pixel(300, 40)), QColor(192, 192, 192));
-    QCOMPARE(QColor(shot.pixel(300, frameBottom)), QColor(192, 192, 192));
+    QCOMPARE(QColor(shot.pixel(frame.left(), 100)), silver);
+    QCOMPARE(QColor(shot.pixel(frame.right(), 100)), silver);
+    QCOMPARE(QColor(shot.pixel(300, frame.top())), silver);
+    QCOMPARE(QColor(shot.pixel(300, frameBottom)), silver);
     QCOMPARE(QColor(shot.pixel(300, frameBottom + 2)), QColor(Qt::white));
     // The picture's white margin inside the frame.
-    QCOMPARE(QColor(shot.pixel(18, 100)), QColor(Qt::white));
+    QCOMPARE(QColor(shot.pixel(frame.left() + 2, 100)), QColor(Qt::white));
     // Texts where the definition puts them: the topic, the heading, the counters.
-    QVERIFY(inkIn(shot, QRect(18, 10, 100, 27)) > 50);
-    QVERIFY(inkIn(shot, QRect(624, 10, 114, 27)) > 50);
-    QVERIFY(inkIn(shot, QRect(760 + 104, 30 + 24, 18, 36)) > 30);
+    const QRect topic = InWindow(QStringLiteral("L_tema"));
+    QVERIFY(inkIn(shot, QRect(topic.topLeft(), QSize(100, topic.height()))) > 50);
+    QVERIFY(inkIn(shot, WindowShot::Heading()) > 50);
+    QVERIFY(inkIn(shot, InWindow(QStringLiteral("Lbl_nz"))) > 30);
     // Task 1's picture has ink; Button1 is hidden under the answer group.
-    QVERIFY(inkIn(shot, QRect(21, 45, 730, 198)) > 500);
-    QCOMPARE(inkIn(shot, QRect(486 + 10, 464 + 5, 55, 15)), 0);
+    const QRect picture(InWindow(QStringLiteral("Img_zad")).topLeft(),
+                        QSize(TaskSet::PictureWidth, TaskSet::Of(1).pictureHeight));
+    QVERIFY(inkIn(shot, picture) > 500);
+    QCOMPARE(inkIn(shot, InWindow(QStringLiteral("Button1")).adjusted(10, 5, -10, -5)), 0);
     // The owl stands cut out on white.
-    const QRect owl(912, 256, 67, 78);
+    const QRect owl = InWindow(QStringLiteral("Image1"));
     QVERIFY(inkIn(shot, owl) > 50);
     QCOMPARE(QColor(shot.pixel(owl.topLeft())), QColor(Qt::white));
     // The six digits show the glyph of 0.
     const QImage zero = QImage(QStringLiteral(KALIMBARA_ASSETS_DIR "/digits/digit0.gif"))
                             .convertToFormat(QImage::Format_RGB32);
     for (const char *digit : {"Img_he", "Img_md", "Img_me", "Img_sd", "Img_se", "Img_s_01"})
-        QCOMPARE(shot.copy(WindowPlaces::InWindow(QLatin1String(digit))), zero);
-    // No answer yet: no indicator above the buttons.
-    QCOMPARE(QColor(shot.pixel(indicatorAboveK1())), QColor(Qt::white));
+        QCOMPARE(shot.copy(InWindow(QLatin1String(digit))), zero);
+    // No answer yet: no indicator above the buttons, no message.
+    VERIFY_NO_PROBLEM(QStringLiteral("at start: "), WindowShot::IndicatorProblem(shot, 0));
+    QCOMPARE(WindowShot::RedIn(shot, WindowShot::Message()), 0);
 }
 
-// Where "не выполнено " and "неверно" are written in red.
-static QRect messageArea()
+// "далее" before an answer says "не выполнено " in red and changes nothing else; the right
+// answer takes the message away.
+void TestE2EWindow::nextRefusedUntilTheRightAnswer()
 {
-    const QRect label = WindowPlaces::InWindow(QStringLiteral("L_ver"));
-    return QRect(label.topLeft(), QSize(150, label.height()));
-}
-
-static int redIn(const QImage &shot, const QRect &area)
-{
-    int red = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
-        }
-    return red;
-}
-
-void TestE2EWindow::nextRefusedInRed()
-{
+    using namespace WindowShot;
+    const QImage start = program->grab();
     program->click(WindowPlaces::ClickPoint(QStringLiteral("Btn_zd")));
-    const QImage shot = program->grab();
-    const int red = redIn(shot, messageArea());
+    QImage shot = program->grab();
+    const int red = RedIn(shot, Message());
     QVERIFY2(red > 40, qPrintable(QString::number(red)));
-    QCOMPARE(QColor(shot.pixel(indicatorAboveK1())), QColor(Qt::white));
+    QVERIFY2(shot.copy(Heading()) == start.copy(Heading()), "далее before an answer moved on");
+    QVERIFY2(shot.copy(Counters()) == start.copy(Counters()),
+             "далее before an answer changed a counter");
+    VERIFY_NO_PROBLEM(QStringLiteral("refused: "), IndicatorProblem(shot, 0));
+
+    const int right = TaskSet::RightOption(1);
+    program->click(WindowPlaces::ClickPoint(QStringLiteral("k%1").arg(right)));
+    shot = program->grab();
+    VERIFY_NO_PROBLEM(QStringLiteral("answered: "), IndicatorProblem(shot, right));
+    QCOMPARE(RedIn(shot, Message()), 0);
 }
 
 void TestE2EWindow::keyboardFromTheStart()
@@ -147,15 +142,19 @@ void TestE2EWindow::keyboardFromTheStart()
     // Shift+Tab goes back to "далее", which Space presses: refused, in red.
     program->key(QStringLiteral("shift+Tab"));
     program->key(QStringLiteral("space"));
-    const QRect message = messageArea();
-    QVERIFY(redIn(program->grab(), message) > 40);
-    // Round to Button1 and on to k1, the right answer to task 1: the indicator above it in lime.
-    program->key(QStringLiteral("Tab"));
-    program->key(QStringLiteral("Tab"));
+    QImage shot = program->grab();
+    QVERIFY(WindowShot::RedIn(shot, WindowShot::Message()) > 40);
+    QVERIFY2(shot.copy(WindowShot::Heading()) == start.copy(WindowShot::Heading()),
+             "Space on далее before an answer moved on");
+    // Round to Button1 and on to the right answer to task 1: the indicator above it in lime.
+    const int right = TaskSet::RightOption(1);
+    for (int tab = 0; tab < 1 + right; ++tab)
+        program->key(QStringLiteral("Tab"));
     program->key(QStringLiteral("space"));
-    const QImage shot = program->grab();
-    QCOMPARE(QColor(shot.pixel(indicatorAboveK1())), QColor(0, 255, 0));
-    QCOMPARE(redIn(shot, message), 0);
+    shot = program->grab();
+    VERIFY_NO_PROBLEM(QStringLiteral("answered by keys: "),
+                      WindowShot::IndicatorProblem(shot, right));
+    QCOMPARE(WindowShot::RedIn(shot, WindowShot::Message()), 0);
 }
 
 void TestE2EWindow::closes_data()

@@ -9,7 +9,7 @@
 
 // The Windows build of the program under Wine, in a real X server: the window as Windows itself
 // has it (read by the probe program with GetWindowLongPtr and its kin), and what Wine makes of
-// it for the X desktop. scripts/windows-e2e.sh runs it, with KALIMBARA_PROGRAM naming the
+// it for the X desktop. scripts/windows-e2e.sh runs it, with KALIMBARA_PROGRAM_COMMAND naming the
 // program and KALIMBARA_WINPROBE the probe.
 class TestE2EWinWindow : public QObject
 {

@@ -13,11 +13,11 @@
 #ifdef KALIMBARA_ASAN
 // GCC ships no header for the allocator's statistics; the call is part of every ASan runtime.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#elif defined(Q_OS_WIN)
-#include <malloc.h>
 #else
 #include <malloc.h>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 #endif
 
 // Ten hours on the stopwatch, twice over, ticked directly: each time it ends at 0.00.00.0,

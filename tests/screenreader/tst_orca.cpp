@@ -1,7 +1,7 @@
 #include "programdriver.h"
 #include "speechstandin.h"
 #include "taskset.h"
-#include "tasktexts.h"
+#include "tasktold.h"
 #include "windowplaces.h"
 
 #include <QProcess>
@@ -49,9 +49,7 @@ private:
     void pass();
     void printTranscript() const;
 
-    static QString task(int n);
     static QString verdict(int option, bool right);
-    static QString accessibleName(const QString &control);
 
     static constexpr int SpeechDeadline = 45000;
 
@@ -94,33 +92,9 @@ QString Spoken(const QString &text)
 
 } // namespace
 
-QString TestOrca::task(int n)
-{
-    const TaskText text = TaskTextOf(n);
-    QStringList numbered;
-    for (qsizetype i = 0; i < text.answers.size(); ++i)
-        numbered << QStringLiteral("%1) %2").arg(i + 1).arg(text.answers[i]);
-    return QStringLiteral("Задание  %1. %2 Ответы: %3.")
-        .arg(n)
-        .arg(text.question, numbered.join(QStringLiteral("; ")));
-}
-
 QString TestOrca::verdict(int option, bool right)
 {
     return QStringLiteral("Ответ %1: %2").arg(option).arg(right ? "верно" : "неверно");
-}
-
-QString TestOrca::accessibleName(const QString &control)
-{
-    if (control.size() == 2 && control.startsWith(QLatin1Char('k')))
-        return QStringLiteral("Ответ ") + control.back();
-    if (control == QLatin1String("Btn_zd"))
-        return QStringLiteral("Далее: следующее задание");
-    if (control == QLatin1String("Btn_2"))
-        return QStringLiteral("Повторить: задания сначала");
-    if (control == QLatin1String("Button1"))
-        return QStringLiteral("Начало");
-    return control;
 }
 
 void TestOrca::initTestCase()
@@ -253,7 +227,7 @@ void TestOrca::focus(const QString &control)
 {
     if (QTest::currentTestFailed())
         return;
-    const QString name = accessibleName(control);
+    const QString name = WindowPlaces::AccessibleName(control);
     for (int tab = 0; tab < 12; ++tab) {
         // The control Orca read last as focused.
         QString focused;
@@ -324,7 +298,7 @@ void TestOrca::pass()
     constexpr int wrongTask = 3;
     for (int n = 1; n <= TaskSet::Pass; ++n) {
         if (n > 1)
-            press(QStringLiteral("Btn_zd"), task(n));
+            press(QStringLiteral("Btn_zd"), TaskTold(n));
         if (n == wrongTask) {
             const int wrong = TaskSet::WrongOption(n);
             const QString button = QStringLiteral("k%1").arg(wrong);
@@ -340,7 +314,7 @@ void TestOrca::pass()
         if (QTest::currentTestFailed())
             return;
     }
-    press(QStringLiteral("Btn_2"), QStringLiteral("Задания сначала. ") + task(1));
+    press(QStringLiteral("Btn_2"), QStringLiteral("Задания сначала. ") + TaskTold(1));
     press(QStringLiteral("k2"), verdict(2, false));
     // The last press is checked once Orca has read the control Tab moves to.
     focus(QStringLiteral("k3"));

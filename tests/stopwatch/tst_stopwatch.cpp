@@ -29,14 +29,13 @@ protected:
 };
 
 // The stopwatch of the main window, its timer driven by a clock the test moves.
-class TestStopwatch : public QObject
+class TestStopwatch : public FormTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void cleanupTestCase() { FakeTimerSource::uninstall(); }
-    void init();
     void cleanup();
 
     void opensStoppedAtZero();
@@ -94,17 +93,10 @@ void TestStopwatch::initTestCase()
     }
 }
 
-void TestStopwatch::init()
-{
-    Fixture::CreateMainForm();
-    QVERIFY(Form1);
-}
-
 void TestStopwatch::cleanup()
 {
-    Fixture::DestroyMainForm();
     FakeTimerSource::setAvailable(true);
-    QCOMPARE(Fixture::TakeErrors(), QStringList());
+    FormTest::cleanup();
 }
 
 void TestStopwatch::opensStoppedAtZero()

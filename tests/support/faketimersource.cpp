@@ -1,5 +1,7 @@
 #include "faketimersource.h"
 
+#include <QList>
+
 static QList<FakeTimerSource *> sources;
 static qint64 clockNow = 0;
 static bool available = true;

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "quizmodel.h"
 #include "toolkit/timer.h"
-
-#include <QList>
 
 #include <chrono>
 

@@ -2,6 +2,8 @@
 
 #include "faketimersource.h"
 
+#include <QAbstractButton>
+
 namespace Fixture {
 
 static QStringList errors;
@@ -62,4 +64,25 @@ int Run(QObject *test, int argc, char **argv)
     return result;
 }
 
+void Press(const QString &button, bool mouse)
+{
+    auto *pressed = Form1->findChild<QAbstractButton *>(button);
+    QVERIFY2(pressed, qPrintable(button));
+    if (mouse)
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    else
+        QTest::keyClick(pressed, Qt::Key_Space);
+}
+
 } // namespace Fixture
+
+void FormTest::init()
+{
+    QVERIFY(Fixture::CreateMainForm());
+}
+
+void FormTest::cleanup()
+{
+    Fixture::DestroyMainForm();
+    QCOMPARE(Fixture::TakeErrors(), QStringList());
+}

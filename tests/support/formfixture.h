@@ -25,7 +25,22 @@ QStringList TakeErrors();
 
 int Run(QObject *test, int argc, char **argv);
 
+// Presses a button as a pupil does: a click of the mouse, or Space while it has the focus.
+void Press(const QString &button, bool mouse);
+
 } // namespace Fixture
+
+// A test of the main window: every test function gets a fresh Form1, made from its definition and
+// not shown yet, and ends with no error reported. A test that needs more at either end has an
+// init() or cleanup() of its own that calls these.
+class FormTest : public QObject
+{
+    Q_OBJECT
+
+protected slots:
+    void init();
+    void cleanup();
+};
 
 #define KALIMBARA_TEST_MAIN(TestClass)                                                             \
     int main(int argc, char **argv)                                                                \

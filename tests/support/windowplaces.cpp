@@ -12,6 +12,7 @@ struct Place
 {
     QRect inParent;
     QRect inWindow;
+    QString accessibleName;
 };
 
 QRect readRect(QXmlStreamReader &xml)
@@ -53,11 +54,17 @@ QHash<QString, Place> readDefinition()
             parents.removeLast();
             offsets.removeLast();
         } else if (xml.isStartElement() && xml.name() == QLatin1String("property") &&
-                   xml.attributes().value(QLatin1String("name")) == QLatin1String("geometry") &&
                    parents.size() > 1) {
-            xml.readNextStartElement(); // <rect>
-            const QRect rect = readRect(xml);
-            places.insert(parents.last(), {rect, rect.translated(offsets.last())});
+            const auto property = xml.attributes().value(QLatin1String("name"));
+            Place &place = places[parents.last()];
+            if (property == QLatin1String("geometry")) {
+                xml.readNextStartElement(); // <rect>
+                place.inParent = readRect(xml);
+                place.inWindow = place.inParent.translated(offsets.last());
+            } else if (property == QLatin1String("accessibleName")) {
+                xml.readNextStartElement(); // <string>
+                place.accessibleName = xml.readElementText();
+            }
         }
     }
     if (xml.hasError())
@@ -86,6 +93,21 @@ QRect InWindow(const QString &name)
 QPoint ClickPoint(const QString &name)
 {
     return InWindow(name).center();
+}
+
+QString AccessibleName(const QString &name)
+{
+    return definition().value(name).accessibleName;
+}
+
+QStringList Names()
+{
+    QStringList names;
+    for (auto it = definition().begin(); it != definition().end(); ++it) {
+        if (!it->inParent.isNull())
+            names << it.key();
+    }
+    return names;
 }
 
 } // namespace WindowPlaces

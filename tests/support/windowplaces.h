@@ -3,9 +3,11 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
-// Where the window definition puts each control, read from the definition itself, so a test
-// clicks and looks where the program's own window is built.
+// Where the window definition puts each control, and the name it gives it for a screen reader,
+// read from the definition itself, so a test clicks and looks where the program's own window is
+// built and listens for what it is named.
 namespace WindowPlaces {
 
 // The control's place in its parent, as the definition gives it; an empty rectangle for a name
@@ -15,5 +17,9 @@ QRect InParent(const QString &name);
 QRect InWindow(const QString &name);
 // Where a click on the control lands: the middle of its place in the client area.
 QPoint ClickPoint(const QString &name);
+// The control's accessible name; empty where the definition gives none.
+QString AccessibleName(const QString &name);
+// Every control the definition places, in no particular order.
+QStringList Names();
 
 } // namespace WindowPlaces

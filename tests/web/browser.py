@@ -1,24 +1,27 @@
 #!/usr/bin/env python3
 """The web version in Debian's Chromium, served from 127.0.0.1 by a plain static server.
 
-    browser.py --test  SITE LINUX_PROGRAM
-    browser.py --bench SITE LINUX_PROGRAM RESULTS_FILE BARE_SITE
+    browser.py --test  SITE LINUX_BUILD
+    browser.py --bench SITE LINUX_BUILD RESULTS_FILE BARE_SITE
 
-BARE_SITE is the yardstick of the bench: an empty Qt window of the program's size, built with the
-same Qt for WebAssembly (bench/bare.html).
+LINUX_BUILD is the Linux build folder: its program, whose window the page must show as it is,
+its end-to-end tests, which drive the program in the page as they drive the Linux and the
+Windows program, and tests/facts.json, the places of the window definition and the task set that
+the C++ tests know. BARE_SITE is the yardstick of the bench: an empty Qt window of the program's
+size, built with the same Qt for WebAssembly (bench/bare.html).
 
 Runs in an X server with a window manager (tests/e2e/run-under-xvfb.sh). Chromium is headful,
 with WebGL on SwiftShader, and is driven through the DevTools protocol over a pipe; clicks are
-real X input from xdotool, and what the page shows is read from the X screen, as for the Linux
-program, whose window the page must show as it is.
+real X input from xdotool, and what the page shows is read from the X screen.
 """
 
+import errno
 import functools
-import gzip
 import http.server
 import json
 import os
 import re
+import select
 import shutil
 import socket
 import statistics
@@ -29,7 +32,8 @@ import threading
 import time
 import urllib.parse
 
-MODE, SITE, LINUX = sys.argv[1:4]
+MODE, SITE, LINUX_BUILD = sys.argv[1:4]
+LINUX = os.path.join(LINUX_BUILD, "app", "kalimbara")
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 W, H = 1004, 542
 CONVERT = "/usr/bin/convert"  # Debian's ImageMagick
@@ -37,33 +41,31 @@ CONVERT = "/usr/bin/convert"  # Debian's ImageMagick
 # machine needs a fraction of it, a loaded one with two cores seconds.
 PATIENCE = 60
 
-# Places in the window's client area, as the Linux end-to-end tests have them.
-GROUP = (16, 398)
-BUTTON_LEFT = [0, 292, 332, 370, 408]
-INDICATOR_TOP, INDICATOR_SIZE = 13, (27, 5)
-HEADING = (624, 10, 114, 27)
-MESSAGE = (GROUP[0] + 288, GROUP[1] + 58, 150, 27)
-COUNTERS = (760, 30, 231, 217)
-ERRORS = (760, 174, 231, 73)
-TASK_AREA = (0, 0, 756, 398)
-AGAIN = (GROUP[0] + 606, GROUP[1] + 55, 118, 25)
-NEXT_BUTTON = (GROUP[0] + 606 + 59, GROUP[1] + 20 + 13)
-AGAIN_BUTTON = (GROUP[0] + 606 + 59, GROUP[1] + 55 + 12)
-CLOSE_BUTTON = (GROUP[0] + 606 + 59, GROUP[1] + 95 + 12)
-BOX = (760, 398)
-START = (BOX[0] + 8 + 32, BOX[1] + 94 + 12)
-PAUSE = (BOX[0] + 83 + 32, BOX[1] + 94 + 12)
-RESET = (BOX[0] + 158 + 32, BOX[1] + 94 + 12)
-OWL = (912, 256, 67, 78)
-DIGITS = (BOX[0] + 16, BOX[1] + 42, 195, 40)
-ANSWER_BUTTONS = (GROUP[0] + 292, GROUP[1] + 18, 150, 32)
-LIME, RED, BLACK, WHITE, SILVER = (0, 255, 0), (255, 0, 0), (0, 0, 0), (255, 255, 255), (192, 192, 192)
-RIGHT = [0, 1, 2, 2, 1, 3, 3]
-FRAME = [0, 208, 205, 257, 249, 253, 247]
+WHITE = (255, 255, 255)
 
 
-def answer_button(option):
-    return (GROUP[0] + BUTTON_LEFT[option] + 14, GROUP[1] + 20 + 14)
+@functools.cache
+def facts():
+    """What the C++ tests know of the program without running it (tests/support/exportfacts.cpp)."""
+    with open(os.path.join(LINUX_BUILD, "tests", "facts.json"), encoding="utf-8") as file:
+        return json.load(file)
+
+
+def place(*names):
+    """Where the window definition puts the controls, together: x, y, width, height in the
+    client area."""
+    rects = [facts()["places"][name]["inWindow"] for name in names]
+    left, top = min(r[0] for r in rects), min(r[1] for r in rects)
+    right, bottom = max(r[0] + r[2] for r in rects), max(r[1] + r[3] for r in rects)
+    return (left, top, right - left, bottom - top)
+
+
+def click_point(name):
+    return tuple(facts()["places"][name]["click"])
+
+
+def right_option(task):
+    return facts()["tasks"][task - 1]["rightOption"]
 
 
 class Failure(Exception):
@@ -429,39 +431,14 @@ def tenths_shown(shot):
         GLYPHS.extend(read_picture(os.path.join(ROOT, f"assets/digits/digit{n}.gif"))
                       for n in range(10))
     total = 0
-    for left, worth in ((16, 36000), (55, 6000), (81, 600), (120, 100), (146, 10), (185, 1)):
-        cell = shot.crop((BOX[0] + left, BOX[1] + 42, 26, 40))
+    for name, worth in (("Img_he", 36000), ("Img_md", 6000), ("Img_me", 600), ("Img_sd", 100),
+                        ("Img_se", 10), ("Img_s_01", 1)):
+        cell = shot.crop(place(name))
         digit = next((n for n, glyph in enumerate(GLYPHS) if glyph == cell), None)
         if digit is None:
             return -1
         total += digit * worth
     return total
-
-
-def indicator_shows(shot, left, colour=LIME):
-    """The indicator shows above the button at left in colour and nowhere else (left 0: none)."""
-    for option in range(1, 5):
-        here = BUTTON_LEFT[option] == left
-        x0, y0 = GROUP[0] + BUTTON_LEFT[option], GROUP[1] + INDICATOR_TOP
-        for y in range(y0, y0 + INDICATOR_SIZE[1]):
-            for x in range(x0, x0 + INDICATOR_SIZE[0]):
-                edge = x in (x0, x0 + INDICATOR_SIZE[0] - 1) or y in (y0, y0 + INDICATOR_SIZE[1] - 1)
-                wanted = (BLACK if edge else colour) if here else WHITE
-                found = shot.pixel(x, y)
-                if found != wanted:
-                    return f"indicator at {BUTTON_LEFT[option]}: ({x}, {y}) is {found}, not {wanted}"
-    return ""
-
-
-def frame_problem(shot, height):
-    """The silver frame around the task picture ends on its bottom line, y 40 + height - 1."""
-    bottom = 40 + height - 1
-    for x in (16, 300, 755):
-        if shot.pixel(x, bottom) != SILVER:
-            return f"({x}, {bottom}) is not silver"
-    if shot.pixel(300, bottom - 1) != WHITE or shot.pixel(300, bottom + 1) != WHITE:
-        return f"no white on either side of the bottom line {bottom}"
-    return ""
 
 
 def red_in(shot, rect):
@@ -472,10 +449,6 @@ def red_in(shot, rect):
             r, g, b = shot.pixel(x, y)
             red += r > 200 and g < 80 and b < 80
     return red
-
-
-def no_problem(where, problem):
-    check(not problem, f"{where}: {problem}")
 
 
 def differences(a, b):
@@ -515,9 +488,14 @@ def first_frame(program, linux):
           f"largest difference {largest}")
     # The texts in the carried faces, the task picture, the counters, the owl and the digits are
     # the Linux window's to the pixel.
-    for name, rect in (("title, heading and task", TASK_AREA), ("counters", COUNTERS),
-                       ("owl", OWL), ("digits", DIGITS), ("answer buttons", ANSWER_BUTTONS),
-                       ("group captions", (16, 398, 740, 12)), ("stopwatch caption", (760, 398, 231, 12))):
+    frame, answers, stopwatch = place("Shp_z"), place("GB1"), place("GroupBox1")
+    buttons = place("k1", "k2", "k3", "k4")
+    for name, rect in (
+            ("title, heading and task", (0, 0, frame[0] + frame[2], answers[1])),
+            ("counters", place("GroupBox2", "GroupBox3")), ("owl", place("Image1")),
+            ("digits", place("Img_he", "Img_md", "Img_me", "Img_sd", "Img_se", "Img_s_01")),
+            ("answer buttons", (buttons[0] - 2, buttons[1] - 2, buttons[2] + 4, buttons[3] + 4)),
+            ("group captions", answers[:3] + (12,)), ("stopwatch caption", stopwatch[:3] + (12,))):
         check(shot.crop(rect) == linux.crop(rect), f"the {name} differ from the Linux window")
     # Elsewhere the style's rounded button corners may be blended a level apart.
     check(largest <= 2 and count <= 100,
@@ -525,86 +503,21 @@ def first_frame(program, linux):
     check(tenths_shown(shot) == 0, "the stopwatch does not show 0.00.00.0")
 
 
-def whole_pass(program):
-    start = program.grab()
-    no_problem("at start", indicator_shows(start, 0))
-    no_problem("at start", frame_problem(start, FRAME[1]))
-    check(red_in(start, MESSAGE) == 0, "a message at start")
-    headings = [start.crop(HEADING)]
-
-    # "далее" before any answer: "не выполнено " in red, and nothing else changes.
-    shot = program.click(NEXT_BUTTON)
-    check(red_in(shot, MESSAGE) > 40, "далее before an answer shows no message")
-    check(shot.crop(HEADING) == headings[0], "далее before an answer moved on")
-    check(shot.crop(COUNTERS) == start.crop(COUNTERS), "далее before an answer changed a counter")
-    no_problem("далее before an answer", indicator_shows(shot, 0))
-
-    one_error = None
-    for task in range(1, 7):
-        where = f"task {task}"
-        if task > 1:
-            shot = program.click(NEXT_BUTTON)
-            no_problem(where, indicator_shows(shot, 0))
-            no_problem(where, frame_problem(shot, FRAME[task]))
-            heading = shot.crop(HEADING)
-            check(heading not in headings, f"{where}: the heading is one shown before")
-            headings.append(heading)
-        if task == 3:
-            counters = shot.crop(COUNTERS)
-            shot = program.click(answer_button(3))
-            no_problem(where, indicator_shows(shot, BUTTON_LEFT[3], RED))
-            check(red_in(shot, MESSAGE) > 40, f"{where}: no message for the wrong answer")
-            check(shot.crop(COUNTERS) != counters, f"{where}: the error is not counted")
-            one_error = shot.crop(ERRORS)
-            # "далее" refuses while the answer is wrong, and the red indicator stays.
-            shot = program.click(NEXT_BUTTON)
-            check(shot.crop(HEADING) == headings[-1], f"{where}: далее moved on after a wrong answer")
-            no_problem(where, indicator_shows(shot, BUTTON_LEFT[3], RED))
-        before = shot
-        shot = program.click(answer_button(RIGHT[task]))
-        no_problem(where, indicator_shows(shot, BUTTON_LEFT[RIGHT[task]]))
-        check(red_in(shot, MESSAGE) == 0, f"{where}: the message is not cleared")
-        check(shot.crop(COUNTERS) != before.crop(COUNTERS), f"{where}: the right answer is not counted")
-        check((shot.crop(AGAIN) != before.crop(AGAIN)) == (task == 6),
-              f"{where}: повторить is {'not ' if task == 6 else ''}enabled")
-
-    shot = program.click(NEXT_BUTTON)
-    check(shot.crop(HEADING) == headings[-1], "finished: далее moved on")
-    no_problem("finished", indicator_shows(shot, BUTTON_LEFT[RIGHT[6]]))
-
-    # "повторить" brings task 1 back as the program opened, with the score at zero.
-    shot = program.click(AGAIN_BUTTON)
-    no_problem("after повторить", indicator_shows(shot, 0))
-    no_problem("after повторить", frame_problem(shot, FRAME[1]))
-    check(shot.crop(HEADING) == headings[0], "after повторить: not task 1")
-    check(shot.crop(TASK_AREA) == start.crop(TASK_AREA), "after повторить: the task area")
-    check(shot.crop(COUNTERS) == start.crop(COUNTERS), "after повторить: the counters")
-    shot = program.click(answer_button(2))
-    no_problem("after повторить", indicator_shows(shot, BUTTON_LEFT[2], RED))
-    check(shot.crop(ERRORS) == one_error, "after повторить: errors do not start again from one")
-
-
 def stopwatch_runs(program, seconds, during=None, started_at=None):
     """Starts the stopwatch, lets it run, pauses it; the tenths shown and the milliseconds passed."""
-    check(tenths_shown(program.click(RESET)) == 0, "сброс does not show 0.00.00.0")
-    program.press(START)
+    check(tenths_shown(program.click(click_point("Button3"))) == 0, "сброс does not show 0.00.00.0")
+    program.press(click_point("SpeedButton1"))
     started = time.monotonic()
     if started_at is not None:
         started_at[0] = started
     if during:
         during()
     time.sleep(max(0.0, started + seconds - time.monotonic()))
-    program.press(PAUSE)
+    program.press(click_point("SpeedButton2"))
     passed = (time.monotonic() - started) * 1000
     tenths = tenths_shown(program.settle())
     check(tenths >= 0, "a stopwatch digit shows no glyph")
     return tenths, passed
-
-
-def stopwatch_against_clock(program):
-    tenths, passed = stopwatch_runs(program, 3.2)
-    print(f"  stopwatch: {passed:.0f} ms passed, {tenths} tenths shown")
-    check(abs(tenths * 100 - passed) <= 250, f"{passed:.0f} ms passed, {tenths} tenths shown")
 
 
 def tab_hidden(program, browser):
@@ -639,7 +552,7 @@ def tab_hidden(program, browser):
 
 def closing(program):
     page = program.page
-    program.press(CLOSE_BUTTON)
+    program.press(click_point("Button2"))
     wait_for("the page to say the program has ended",
              lambda: page.evaluate("document.getElementById('window').classList.contains('ended')"),
              timeout=PATIENCE)
@@ -662,68 +575,71 @@ def closing(program):
     check(tenths_shown(program.settle()) == 0, "started again, the stopwatch is not at 0.00.00.0")
 
 
-# ---- Keys as on the desktop ----------------------------------------------------------------------
+# ---- The C++ end-to-end tests, on the program in the page ----------------------------------------
 
-# The tab stops in the desktop's order, as the Linux window has them: Button1 (hidden under the
-# answer group, where the focus starts), the four answer buttons, and "далее", or "повторить" in
-# its place once the pass is done. "закрыть" and the stopwatch's buttons take no focus from Tab.
-TAB_STOPS = ["Button1", "k1", "k2", "k3", "k4", "next"]
-
-
-class Keyboard:
-    """Real key presses from xdotool, keeping count of where Tab has taken the focus."""
-
-    def __init__(self, program):
-        self.program = program
-        self.at = 0
-
-    def press(self, *keys):
-        for key in keys:
-            xdotool("key", "--clearmodifiers", key)
-            if key == "Tab":
-                self.at = (self.at + 1) % len(TAB_STOPS)
-            elif key == "shift+Tab":
-                self.at = (self.at - 1) % len(TAB_STOPS)
-        return self.program.settle()
-
-    def tab_to(self, stop):
-        steps = (TAB_STOPS.index(stop) - self.at) % len(TAB_STOPS)
-        return self.press(*["Tab"] * steps) if steps else self.program.grab()
+def browser_window(page):
+    """The X window of the browser that shows the page, and the browser's process."""
+    pid = page.browser.process.pid
+    return xdotool("search", "--onlyvisible", "--pid", pid).split("\n")[0], pid
 
 
-def keyboard_pass(program):
-    keys = Keyboard(program)
-    start = program.grab()
-    # The focus starts on Button1, unseen under the answer group: Enter and Space change nothing.
-    check(keys.press("Return", "space") == start, "Enter or Space at the start changed the window")
-    # Shift+Tab goes back to "далее", which Space presses: refused, in red.
-    shot = keys.press("shift+Tab", "space")
-    check(red_in(shot, MESSAGE) > 40, "Space on далее before an answer shows no message")
-    check(shot.crop(HEADING) == start.crop(HEADING), "Space on далее before an answer moved on")
-    headings = [start.crop(HEADING)]
-    for task in range(1, 7):
-        where = f"keys, task {task}"
-        if task == 2:
-            # Each wrong answer in turn, by Enter: the red indicator goes along with the focus.
-            for option in (o for o in range(1, 5) if o != RIGHT[task]):
-                keys.tab_to(f"k{option}")
-                shot = keys.press("Return")
-                no_problem(f"{where}, Enter on k{option}", indicator_shows(shot, BUTTON_LEFT[option], RED))
-        keys.tab_to(f"k{RIGHT[task]}")
-        shot = keys.press("space")
-        no_problem(f"{where}, Space on k{RIGHT[task]}", indicator_shows(shot, BUTTON_LEFT[RIGHT[task]]))
-        keys.tab_to("next")
-        if task < 6:
-            shot = keys.press("space")
-            heading = shot.crop(HEADING)
-            check(heading not in headings, f"{where}: Space on далее did not move on")
-            headings.append(heading)
-            no_problem(f"{where}, далее", indicator_shows(shot, 0))
-    # "повторить" has taken the place of "далее" in the order: Enter on it starts again.
-    shot = keys.press("Return")
-    check(shot.crop(HEADING) == headings[0], "Enter on повторить did not bring task 1 back")
-    check(shot.crop(COUNTERS) == start.crop(COUNTERS), "after повторить by keys: the counters")
-    no_problem("after повторить by keys", indicator_shows(shot, 0))
+def ended(page):
+    try:
+        return page.evaluate("document.getElementById('window').classList.contains('ended')")
+    except Failure:
+        return False  # between two documents
+
+
+def driven(page, opener, test, *functions):
+    """Runs the end-to-end test (tests/e2e in the Linux build) on the program in the page, as it
+    runs on the Linux and the Windows program. Its driver starts the program's command, which
+    here makes a pipe named by its own process and reads it; for each such pipe the program is
+    opened afresh (opener) and the pipe says where it is, as the driver asks of a program shown in
+    another's window, and it is closed once the page says the program has ended, which ends the
+    command. The driver ends the command itself when it has done with the program."""
+    work = tempfile.mkdtemp(prefix="kalimbara-driven-")
+    command = f'sh -c "mkfifo {work}/$$ && exec cat {work}/$$"'
+    log = open(os.path.join(work, "log"), "w+", encoding="utf-8")
+    process = subprocess.Popen([os.path.join(LINUX_BUILD, "tests", "e2e", test), *functions],
+                               env=dict(os.environ, KALIMBARA_PROGRAM_COMMAND=command),
+                               stdout=log, stderr=subprocess.STDOUT)
+    window, pid = browser_window(page)
+    served = set()
+    try:
+        while process.poll() is None:
+            pipes = [n for n in os.listdir(work) if n.isdigit() and n not in served]
+            if not pipes:
+                time.sleep(0.05)
+                continue
+            served.add(pipes[0])
+            try:
+                end = os.open(os.path.join(work, pipes[0]), os.O_WRONLY | os.O_NONBLOCK)
+            except OSError as error:
+                if error.errno == errno.ENXIO:  # the command has gone before it read
+                    continue
+                raise
+            try:
+                x, y, w, h = opener().client
+                os.write(end, f"window={window} client={x},{y},{w},{h} processes={pid}\n".encode())
+                # Until the driver has ended the command, and so the reading end, or the program.
+                reader = select.poll()
+                reader.register(end, 0)
+                while not reader.poll(50) and not ended(page):
+                    pass
+            finally:
+                os.close(end)
+        log.seek(0)
+        output = log.read()
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        log.close()
+        shutil.rmtree(work)
+    totals = next((line for line in output.splitlines() if line.startswith("Totals:")), "no totals")
+    name = " ".join((test,) + functions)
+    check(process.returncode == 0, f"{name} failed:\n{output}")
+    print(f"  {name}: {totals}")
 
 
 # ---- Serving ----------------------------------------------------------------------------------------
@@ -1026,7 +942,8 @@ def offline(page):
         print(f"  offline: first frame {program.first_draw:.0f} ms after the reload, "
               f"server stopped")
         check(tenths_shown(program.grab()) == 0, "offline: the stopwatch is not at 0.00.00.0")
-        whole_pass(program)
+        # Every start of the pass reloads the page with the server still stopped.
+        driven(page, lambda: WebProgram(page, None), "tst_e2e_pass", "wholePassWithOneWrongAnswer")
         expected_console_offline(page)
     finally:
         server.stop()
@@ -1164,30 +1081,31 @@ def announcements(page, url):
               f"after {what} the live region reads {reads!r}, not {said!r}")
         return said
 
-    def click(point):
-        return lambda: program.press(point)
+    def click(name):
+        return lambda: program.press(click_point(name))
 
     def key(name):
         return lambda: xdotool("key", name)
 
     verdict = "Ответ {}: {}".format
-    after("далее before an answer", click(NEXT_BUTTON), "не выполнено")
+    after("далее before an answer", click("Btn_zd"), "не выполнено")
     tasks = []
-    for task in range(1, 7):
+    for task in range(1, facts()["pass"] + 1):
         if task > 1:
-            tasks.append(after(f"далее to task {task}", click(NEXT_BUTTON), f"Задание  {task}. *"))
+            tasks.append(after(f"далее to task {task}", click("Btn_zd"), f"Задание  {task}. *"))
         if task == 3:
-            after("a wrong answer", click(answer_button(3)), verdict(3, "неверно"))
+            after("a wrong answer", click("k3"), verdict(3, "неверно"))
             # Space on the button the click focused: the words on show stay as they were.
             after("Space on the same wrong answer", key("space"), verdict(3, "неверно"))
-            after("далее after a wrong answer", click(NEXT_BUTTON), "не выполнено")
-        right = verdict(RIGHT[task], "верно") + (". Все задания выполнены" if task == 6 else "")
-        after(f"the right answer to task {task}", click(answer_button(RIGHT[task])), right)
+            after("далее after a wrong answer", click("Btn_zd"), "не выполнено")
+        right = verdict(right_option(task), "верно") + (
+            ". Все задания выполнены" if task == facts()["pass"] else "")
+        after(f"the right answer to task {task}", click(f"k{right_option(task)}"), right)
         if task == 1:
             after("Space once the task is answered right", key("space"), right)
-    check(len(set(tasks)) == 5, f"the tasks were told alike: {tasks}")
-    after("повторить", click(AGAIN_BUTTON), "Задания сначала. Задание  1. *")
-    after("a wrong answer after повторить", click(answer_button(2)), verdict(2, "неверно"))
+    check(len(set(tasks)) == facts()["pass"] - 1, f"the tasks were told alike: {tasks}")
+    after("повторить", click("Btn_2"), "Задания сначала. Задание  1. *")
+    after("a wrong answer after повторить", click("k2"), verdict(2, "неверно"))
     after("Tab and Space on the next answer", lambda: xdotool("key", "Tab", "space"),
           verdict(3, "неверно"))
 
@@ -1233,14 +1151,21 @@ def run_tests():
                 page.problems.clear()
                 print(f"FAIL {name}: {failure}")
 
-        program = WebProgram(page, url)
+        def fresh():
+            return WebProgram(page, url)
+
+        program = fresh()
         case("first frame matches the Linux window", first_frame, program, linux)
-        case("a whole pass with one wrong answer, далее refused, повторить", whole_pass, program)
-        case("the stopwatch against the wall clock", stopwatch_against_clock, program)
+        case("a whole pass with one wrong answer, далее refused, повторить", lambda: (
+            driven(page, fresh, "tst_e2e_pass", "wholePassWithOneWrongAnswer"),
+            driven(page, fresh, "tst_e2e_window", "nextRefusedUntilTheRightAnswer")))
+        case("the stopwatch against the wall clock", driven, page, fresh, "tst_e2e_stopwatch")
+        case("a whole pass by keys: the focus on Button1, Tab in the desktop's order, Space and "
+             "Enter", lambda: (driven(page, fresh, "tst_e2e_window", "keyboardFromTheStart"),
+                               driven(page, fresh, "tst_e2e_pass", "wholePassByKeys")))
+        program = fresh()
         case("the stopwatch while the tab is hidden and shown again", tab_hidden, program, browser)
         case("закрыть ends the program and the page says so", closing, program)
-        case("a whole pass by keys: the focus on Button1, Tab in the desktop's order, Space and "
-             "Enter", lambda: keyboard_pass(WebProgram(page, url)))
         case("installable; after a first visit, with the server stopped, a reload starts the "
              "program and a whole pass works", offline, page)
         case("a second version replaces the first whole on the next load", new_version, page, work)

@@ -6,7 +6,7 @@
 
 // The main window as its definition builds it, the first task on show, the keyboard order and
 // closing. What the presses do is the table of tst_answers.
-class TestWindow : public QObject
+class TestWindow : public FormTest
 {
     Q_OBJECT
 
@@ -14,13 +14,6 @@ private:
     static QWidget *control(const char *name) { return Form1->findChild<QWidget *>(name); }
 
 private slots:
-    void init() { Fixture::CreateMainForm(); }
-    void cleanup()
-    {
-        Fixture::DestroyMainForm();
-        QCOMPARE(Fixture::TakeErrors(), QStringList());
-    }
-
     void controls_data();
     void controls();
     void definitionHasEveryComponent();
@@ -236,7 +229,6 @@ void TestWindow::stacking()
 
     // Pictures and shapes let the mouse through; the stack is what is painted on top.
     QWidget *found = nullptr;
-    const QList<QWidget *> all = Form1->findChildren<QWidget *>();
     std::function<void(QWidget *, QPoint)> descend = [&](QWidget *parent, QPoint at) {
         const QObjectList children = parent->children();
         for (auto it = children.crbegin(); it != children.crend(); ++it) {

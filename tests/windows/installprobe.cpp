@@ -14,10 +14,7 @@
 //
 // It runs in the Wine prefix or on the Windows computer the product is installed on.
 
-#ifndef UNICODE
-#define UNICODE
-#endif
-#include <windows.h>
+#include "probefacts.h"
 // After windows.h, which they build on.
 #include <msi.h>
 #include <shlobj.h>
@@ -30,28 +27,6 @@
 #include <vector>
 
 namespace {
-
-std::string utf8(const std::wstring &text)
-{
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
-                        nullptr);
-    return out;
-}
-
-void fact(const std::string &key, const std::string &value)
-{
-    std::printf("%s=%s\n", key.c_str(), value.c_str());
-}
-
-void fact(const std::string &key, const std::wstring &value)
-{
-    fact(key, utf8(value));
-}
 
 std::string hex(unsigned long value)
 {

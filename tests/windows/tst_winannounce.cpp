@@ -1,8 +1,7 @@
 #include "formfixture.h"
 #include "taskset.h"
-#include "tasktexts.h"
+#include "tasktold.h"
 
-#include <QAbstractButton>
 #include <QTest>
 
 #include <windows.h>
@@ -17,7 +16,7 @@ constexpr LPARAM UiaRootObjectId = -25;
 // What the main window tells a screen reader through UI Automation, on the windows platform under
 // Wine. Wine's UIAutomationCore.dll has no notification events; in a prefix where a stand-in
 // (uiadouble.cpp) takes its place, the notifications the window raises are read back from it.
-class TestWinAnnounce : public QObject
+class TestWinAnnounce : public FormTest
 {
     Q_OBJECT
 
@@ -31,41 +30,17 @@ private:
                           reinterpret_cast<void *>(GetProcAddress(core, "KalimbaraRaised")))
                     : nullptr;
     }
-    static void press(const QString &name, bool mouse)
-    {
-        auto *button = Form1->findChild<QAbstractButton *>(name);
-        QVERIFY2(button, qPrintable(name));
-        if (mouse)
-            QTest::mouseClick(button, Qt::LeftButton);
-        else
-            QTest::keyClick(button, Qt::Key_Space);
-    }
-    static QString task(int n)
-    {
-        const TaskText text = TaskTextOf(n);
-        QStringList numbered;
-        for (qsizetype i = 0; i < text.answers.size(); ++i)
-            numbered << QStringLiteral("%1) %2").arg(i + 1).arg(text.answers[i]);
-        return QStringLiteral("Задание  %1. %2 Ответы: %3.")
-            .arg(n)
-            .arg(text.question, numbered.join(QStringLiteral("; ")));
-    }
 
 private slots:
     void init()
     {
-        Fixture::CreateMainForm();
+        FormTest::init();
         Fixture::ShowMainForm();
         // A client of UI Automation asks for the window, as a screen reader does when it meets
         // it: until then Qt's bridge raises nothing.
         SendMessageW(reinterpret_cast<HWND>(Form1->winId()), WM_GETOBJECT, 0, UiaRootObjectId);
         if (Raised raised = recorded())
             raised();
-    }
-    void cleanup()
-    {
-        Fixture::DestroyMainForm();
-        QCOMPARE(Fixture::TakeErrors(), QStringList());
     }
 
     void notificationsFromTheWindow_data();
@@ -84,7 +59,7 @@ void TestWinAnnounce::notificationsFromTheWindow_data()
         QTest::addRow("%s: wrong, the same again, далее refused, right, далее", by)
             << mouse << QStringList{"k2", "k2", "Btn_zd", "k1", "Btn_zd"}
             << QStringList{"Ответ 2: неверно", "Ответ 2: неверно", "не выполнено", "Ответ 1: верно",
-                           task(2)};
+                           TaskTold(2)};
     }
 }
 
@@ -100,7 +75,7 @@ void TestWinAnnounce::notificationsFromTheWindow()
     if (!raised)
         QSKIP("UIAutomationCore.dll is Wine's own, which has no notification events");
     for (qsizetype i = 0; i < presses.size(); ++i) {
-        press(presses[i], mouse);
+        Fixture::Press(presses[i], mouse);
         const QString lines = QString::fromWCharArray(raised());
         // NotificationKind_Other, NotificationProcessing_ImportantMostRecent;
         // UIA_WindowControlTypeId.
@@ -120,7 +95,7 @@ void TestWinAnnounce::withoutNotificationEvents()
     QVERIFY2(core, "Qt's bridge did not load UIAutomationCore.dll");
     QVERIFY(!GetProcAddress(core, "UiaRaiseNotificationEvent"));
     for (const char *name : {"k2", "Btn_zd", "k1", "Btn_zd"})
-        press(QString::fromLatin1(name), true);
+        Fixture::Press(QString::fromLatin1(name), true);
     QCOMPARE(TaskNo, 2);
     QCOMPARE(ErrorCount, 1);
 }

@@ -9,28 +9,13 @@
 //
 // It runs beside the program, in the same Wine prefix or on the same Windows desktop.
 
-#ifndef UNICODE
-#define UNICODE
-#endif
-#include <windows.h>
+#include "probefacts.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string utf8(const std::wstring &text)
-{
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
-                        nullptr);
-    return out;
-}
 
 std::string hex(ULONG_PTR value)
 {
@@ -121,31 +106,26 @@ template <size_t N> std::string names(LONG_PTR value, const Bit (&bits)[N])
     return out;
 }
 
-void put(const std::string &key, const std::string &value)
-{
-    std::printf("%s=%s\n", key.c_str(), value.c_str());
-}
-
 // An icon's size and, where this process may read it, a digest of its colour and mask pixels.
 // Windows shares icons between processes; Wine keeps each icon in the process that made it.
 void putIcon(const std::string &key, HICON icon)
 {
-    put(key, handle(icon));
+    fact(key, handle(icon));
     if (!icon)
         return;
     ICONINFO info{};
     if (!GetIconInfo(icon, &info)) {
-        put(key + ".readable", "0");
+        fact(key + ".readable", "0");
         return;
     }
-    put(key + ".readable", "1");
+    fact(key + ".readable", "1");
     BITMAP bitmap{};
     HBITMAP shape = info.hbmColor ? info.hbmColor : info.hbmMask;
     GetObject(shape, sizeof bitmap, &bitmap);
     const int height = info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2;
     char size[32];
     std::snprintf(size, sizeof size, "%ldx%d", bitmap.bmWidth, height);
-    put(key + ".size", size);
+    fact(key + ".size", size);
     if (info.hbmColor)
         DeleteObject(info.hbmColor);
     if (info.hbmMask)
@@ -189,28 +169,28 @@ BOOL CALLBACK collect(HWND window, LPARAM data)
 
 void describe(const std::string &key, HWND window)
 {
-    put(key + ".handle", handle(window));
-    put(key + ".title", utf8(textOf(window)));
+    fact(key + ".handle", handle(window));
+    fact(key + ".title", utf8(textOf(window)));
     wchar_t className[256];
     const int classLength = GetClassNameW(window, className, 256);
-    put(key + ".class", utf8(std::wstring(className, size_t(classLength > 0 ? classLength : 0))));
-    put(key + ".visible", IsWindowVisible(window) ? "1" : "0");
-    put(key + ".owner", handle(GetWindow(window, GW_OWNER)));
+    fact(key + ".class", utf8(std::wstring(className, size_t(classLength > 0 ? classLength : 0))));
+    fact(key + ".visible", IsWindowVisible(window) ? "1" : "0");
+    fact(key + ".owner", handle(GetWindow(window, GW_OWNER)));
     const LONG_PTR style = GetWindowLongPtr(window, GWL_STYLE);
     const LONG_PTR ex = GetWindowLongPtr(window, GWL_EXSTYLE);
-    put(key + ".style", hex(ULONG_PTR(style)));
-    put(key + ".style.names", names(style, Styles));
-    put(key + ".exstyle", hex(ULONG_PTR(ex)));
-    put(key + ".exstyle.names", names(ex, ExStyles));
+    fact(key + ".style", hex(ULONG_PTR(style)));
+    fact(key + ".style.names", names(style, Styles));
+    fact(key + ".exstyle", hex(ULONG_PTR(ex)));
+    fact(key + ".exstyle.names", names(ex, ExStyles));
     RECT outer{};
     GetWindowRect(window, &outer);
-    put(key + ".window", rect(outer));
+    fact(key + ".window", rect(outer));
     RECT client{};
     GetClientRect(window, &client);
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     OffsetRect(&client, origin.x, origin.y);
-    put(key + ".client", rect(client));
+    fact(key + ".client", rect(client));
     putIcon(key + ".icon.big",
             reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0)));
     putIcon(key + ".icon.small",
@@ -218,7 +198,7 @@ void describe(const std::string &key, HWND window)
     putIcon(key + ".class.icon", reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON)));
     putIcon(key + ".class.icon.small",
             reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM)));
-    put(key + ".taskbar", hasTaskbarButton(window) ? "1" : "0");
+    fact(key + ".taskbar", hasTaskbarButton(window) ? "1" : "0");
 }
 
 } // namespace
@@ -268,7 +248,7 @@ int wmain(int argc, wchar_t **argv)
         return SetForegroundWindow(entry) ? 0 : 1;
     }
 
-    put("screen.virtual", [] {
+    fact("screen.virtual", [] {
         RECT r{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
         r.right = r.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
         r.bottom = r.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
@@ -277,16 +257,16 @@ int wmain(int argc, wchar_t **argv)
     char metrics[64];
     std::snprintf(metrics, sizeof metrics, "%dx%d", GetSystemMetrics(SM_CXICON),
                   GetSystemMetrics(SM_CYICON));
-    put("screen.icon", metrics);
+    fact("screen.icon", metrics);
 
-    put("main", handle(main));
-    put("windows", std::to_string(search.windows.size()));
+    fact("main", handle(main));
+    fact("windows", std::to_string(search.windows.size()));
     int buttons = 0;
     for (size_t i = 0; i < search.windows.size(); ++i) {
         describe("window." + std::to_string(i), search.windows[i]);
         buttons += hasTaskbarButton(search.windows[i]);
     }
-    put("taskbar.buttons", std::to_string(buttons));
-    put("foreground", handle(GetForegroundWindow()));
+    fact("taskbar.buttons", std::to_string(buttons));
+    fact("foreground", handle(GetForegroundWindow()));
     return 0;
 }
