@@ -3,6 +3,21 @@
 #include <QMetaMethod>
 #include <QMetaObject>
 
+namespace {
+ErrorHook errorHook = nullptr;
+} // namespace
+
+void SetErrorHook(ErrorHook hook)
+{
+    errorHook = hook;
+}
+
+void ReportError(const char *message)
+{
+    if (errorHook)
+        errorHook(message);
+}
+
 void TEventBinding::resolve(QObject *owner)
 {
     if (name_.isEmpty())
@@ -25,5 +40,11 @@ void TEventBinding::invoke(TObject *sender) const
     if (!owner_)
         return;
     void *args[] = {nullptr, &sender};
-    QMetaObject::metacall(owner_, QMetaObject::InvokeMetaMethod, methodIndex_, args);
+    try {
+        QMetaObject::metacall(owner_, QMetaObject::InvokeMetaMethod, methodIndex_, args);
+    } catch (const std::exception &error) {
+        ReportError(error.what());
+    } catch (...) {
+        ReportError("Unknown error");
+    }
 }

@@ -26,6 +26,13 @@ private:
     int tag_ = 0;
 };
 
+// Where a component reports an error that no caller of its own can take: one that escaped an
+// event handler, or one met between messages (a timer whose next tick cannot be had). The
+// application sets the hook, to show the error and go on; while none is set, errors are dropped.
+using ErrorHook = void (*)(const char *message);
+void SetErrorHook(ErrorHook hook);
+void ReportError(const char *message);
+
 // An event bound by the name of a handler of the owner, as a window definition names it. The
 // handler is a slot taking the sender; it is found once, then called directly.
 class TEventBinding
@@ -35,6 +42,8 @@ public:
     bool isBound() const { return owner_ != nullptr; }
 
     void resolve(QObject *owner);
+    // Runs the handler, if one is bound; whatever it throws is reported through the error hook,
+    // and the caller goes on as the message loop does.
     void invoke(TObject *sender) const;
 
 private:

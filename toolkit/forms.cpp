@@ -2,7 +2,6 @@
 
 #include "nativewindow.h"
 #include "palette.h"
-#include "stdctrls.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -158,7 +157,7 @@ void TForm::AddLoadedHook(LoadedHook hook)
 
 void TForm::DoCreate()
 {
-    TApplication::Guarded([this] { onCreate_.invoke(this); });
+    onCreate_.invoke(this);
 }
 
 QPoint TForm::CentredOn(const QRect &desktop, const QSize &outer)
@@ -274,6 +273,10 @@ TApplication::TApplication(int &argc, char **argv)
     Application = this;
     // Closing the main window ends the program, whatever kind of window it is.
     QApplication::setQuitOnLastWindowClosed(false);
+    SetErrorHook([](const char *message) {
+        if (Application)
+            Application->ShowException(QString::fromUtf8(message));
+    });
     TPicture::OnReadError = [](const std::string &message) {
         if (Application)
             Application->readErrorFound(QString::fromStdString(message));
@@ -282,6 +285,7 @@ TApplication::TApplication(int &argc, char **argv)
 
 TApplication::~TApplication()
 {
+    SetErrorHook(nullptr);
     TPicture::OnReadError = nullptr;
     Application = nullptr;
 }
@@ -360,12 +364,6 @@ void TApplication::ShowException(const QString &message)
         errorReport_(Title(), message);
     else
         QMessageBox::critical(mainForm_, Title(), message);
-}
-
-void TApplication::ReportException(const char *message)
-{
-    if (Application)
-        Application->ShowException(QString::fromUtf8(message));
 }
 
 void TApplication::adopt(TForm *form)

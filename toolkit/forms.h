@@ -133,20 +133,9 @@ public:
     // the first in lower case.
     QString Title() const;
 
-    // Shows an error that escaped a handler; the message loop goes on.
+    // Shows an error that escaped a handler; the message loop goes on. The components report
+    // theirs here, through the error hook the application sets.
     void ShowException(const QString &message);
-    // Runs a handler, reporting whatever it throws.
-    template <class Handler> static void Guarded(Handler &&handler)
-    {
-        try {
-            handler();
-        } catch (const std::exception &error) {
-            ReportException(error.what());
-        } catch (...) {
-            ReportException("Unknown error");
-        }
-    }
-    static void ReportException(const char *message);
 
     // Where errors are shown: a message box unless a test listens instead.
     using ErrorReport = std::function<void(const QString &title, const QString &message)>;
