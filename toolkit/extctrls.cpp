@@ -64,7 +64,7 @@ TImage::TImage(QWidget *parent) : QWidget(parent), TControl(this)
 
 void TImage::setPicture(const char *resource)
 {
-    picture_.LoadFromResource(QString::fromUtf8(resource));
+    picture_.LoadFromResource(QString::fromUtf8(resource), window());
 }
 
 void TImage::setAutoSize(bool autoSize)

@@ -96,17 +96,14 @@ public:
 
     TPicture *Picture() { return &picture_; }
     const TPicture *Picture() const { return &picture_; }
-    // A picture of the program's resources, as a window definition names it; only its header is
-    // read here, its pixels are decoded when it is first drawn.
+    // A picture of the program's resources, as a window definition names it (TPicture's
+    // LoadFromResource, sharing with the window's other pictures). Throws EReadError.
     void setPicture(const char *resource);
     void setAutoSize(bool autoSize);
     // Transparent pixels of a picture always show what lies beneath.
     void setTransparent(bool) {}
     // Requests a repaint.
     void Repaint() { update(); }
-
-    // Takes the picture named by the definition; throws EReadError if it cannot be read.
-    void ResolvePicture() { picture_.Resolve(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

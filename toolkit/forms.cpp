@@ -119,21 +119,12 @@ static void stackGraphicControlsBeneath(QWidget *container)
 
 void TForm::Loaded()
 {
-    // However the reading ends, the pictures read with it are no longer being read.
-    try {
-        onCreate_.resolve(this);
-        const QList<QObject *> components = findChildren<QObject *>();
-        for (QObject *object : components) {
-            if (auto *component = dynamic_cast<TComponent *>(object))
-                component->ResolveEvents(this);
-        }
-        for (TImage *image : findChildren<TImage *>())
-            image->ResolvePicture();
-    } catch (...) {
-        TPicture::EndOfReading();
-        throw;
+    onCreate_.resolve(this);
+    const QList<QObject *> components = findChildren<QObject *>();
+    for (QObject *object : components) {
+        if (auto *component = dynamic_cast<TComponent *>(object))
+            component->ResolveEvents(this);
     }
-    TPicture::EndOfReading();
 
     QList<QWidget *> chain;
     appendTabChain(this, chain);

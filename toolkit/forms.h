@@ -56,8 +56,8 @@ public:
 
     void Close() { close(); }
 
-    // Finishes reading the definition: stacking and tab order from creation order, event
-    // bindings, pictures; then the hooks below. Throws EReadError.
+    // Finishes reading the definition: event bindings, stacking and tab order from creation
+    // order; then the hooks below. Throws EReadError.
     void Loaded();
 
     // What takes part in every form once it has been read, without the form knowing (what a

@@ -146,10 +146,6 @@ QFont Make(const QString &face, int height, const QFont &base)
 
 } // namespace Fonts
 
-// Whether a window definition is being read: a picture that fails to decode then is an error of
-// the reading, raised by TPicture::Resolve, not one to report later.
-static bool reading = false;
-
 std::function<void(const std::string &message)> TPicture::OnReadError;
 
 TGraphic::TGraphic(QByteArray data, QByteArray format, QSize pixels, int ratio,
@@ -162,7 +158,7 @@ TGraphic::TGraphic(QByteArray data, QByteArray format, QSize pixels, int ratio,
 const QImage &TGraphic::image() const
 {
     if (!decoded_)
-        decode();
+        decode(true);
     return image_;
 }
 
@@ -226,7 +222,7 @@ static TGraphic::Decoded decodeData(const QByteArray &data, const QByteArray &fo
     return decoded;
 }
 
-void TGraphic::decode() const
+void TGraphic::decode(bool report) const
 {
     Decoded decoded;
 #ifdef KALIMBARA_DECODE_ON_WORKERS
@@ -244,7 +240,7 @@ void TGraphic::decode() const
         failure_ = "Invalid picture: " + name_.toStdString() + " cannot be decoded";
         if (!decoded.why.isEmpty())
             failure_ += ": " + decoded.why.toStdString();
-        if (!reading && TPicture::OnReadError)
+        if (report && TPicture::OnReadError)
             TPicture::OnReadError(failure_);
     }
 }
@@ -279,8 +275,12 @@ std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio,
     std::optional<bool> opaque;
     if (format == "jpeg" || (format == "gif" && data.startsWith("GIF87a")))
         opaque = true;
-    return std::make_shared<const TGraphic>(std::move(data), format, pixels, ratio, opaque,
-                                            std::move(name));
+    auto graphic = std::make_shared<const TGraphic>(std::move(data), format, pixels, ratio, opaque,
+                                                    std::move(name));
+    // Whoever reads the picture hears of a failure here: it is an error of the reading.
+    if (!opaque)
+        graphic->decode(false);
+    return graphic;
 }
 
 QString TPicture::ResourceFor(const QString &path, qreal devicePixelRatio)
@@ -310,47 +310,42 @@ static QByteArray resourceData(const QString &path)
 // Whether a picture has been drawn since the last window was read.
 static bool drawn = false;
 
-static QHash<QString, TGraphicPtr> &readingGraphics()
+namespace {
+// The graphics read for one window, by resource; a child of the window, so that they go with it.
+class WindowGraphics : public QObject
 {
-    static QHash<QString, TGraphicPtr> graphics;
-    return graphics;
-}
+    Q_OBJECT
 
-void TPicture::LoadFromResource(const QString &path)
+public:
+    using QObject::QObject;
+
+    QHash<QString, std::weak_ptr<const TGraphic>> read;
+};
+} // namespace
+
+void TPicture::LoadFromResource(const QString &path, QObject *window)
 {
-    loadedPath_ = path;
-    pending_ = true;
     const QString resource = ResourceFor(path, qGuiApp->devicePixelRatio());
-    const auto known = readingGraphics().constFind(resource);
-    if (known != readingGraphics().constEnd()) {
-        loaded_ = *known;
-        return;
+    WindowGraphics *shared = nullptr;
+    if (window) {
+        shared = window->findChild<WindowGraphics *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!shared)
+            shared = new WindowGraphics(window);
     }
-    reading = true;
-    loaded_ = TGraphic::FromHeader(resourceData(resource), resource == path ? 1 : 2, resource);
-    readingGraphics().insert(resource, loaded_);
-}
-
-void TPicture::EndOfReading()
-{
-    reading = false;
-    readingGraphics().clear();
-    // The window just read is about to be shown: decoding ahead waits for its first frame.
+    TGraphicPtr graphic = shared ? shared->read.value(resource).lock() : nullptr;
+    if (!graphic) {
+        graphic = TGraphic::FromHeader(resourceData(resource), resource == path ? 1 : 2, resource);
+        if (!graphic)
+            throw EReadError("Invalid picture: " + path.toStdString() + " cannot be decoded");
+        if (shared)
+            shared->read.insert(resource, graphic);
+    }
+    if (graphic->isDecoded() && graphic->image().isNull())
+        throw EReadError(graphic->failure());
+    // A picture read belongs to a window about to be shown: decoding ahead waits for its first
+    // frame.
     drawn = false;
-}
-
-void TPicture::Resolve()
-{
-    if (!pending_)
-        return;
-    pending_ = false;
-    TGraphicPtr graphic = std::move(loaded_);
-    if (!graphic)
-        throw EReadError("Invalid picture: " + loadedPath_.toStdString() + " cannot be decoded");
     setGraphic(std::move(graphic));
-    // A picture that may hold transparency decodes as it is put into its control.
-    if (graphic_->isDecoded() && graphic_->image().isNull())
-        throw EReadError(graphic_->failure());
 }
 
 namespace {
@@ -420,3 +415,5 @@ void TPicture::setGraphic(TGraphicPtr graphic)
     if (OnChange)
         OnChange();
 }
+
+#include "graphics.moc"

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QObject>
 #ifdef KALIMBARA_DECODE_ON_WORKERS
 #include <QFuture>
 #endif
@@ -42,21 +43,23 @@ QFont Make(const QString &face, int height, const QFont &base);
 
 // What a picture holds: the compressed data of a picture file, whose header has been read, and
 // the image decoded from it the first time its pixels are asked for (a picture is drawn, or its
-// pixels are read). Holders a program never shows never decode. Once decoded the image never
-// changes, so pictures can share it; it is painted as it is, without a pixmap's copy.
+// pixels are read). Holders a program never shows never decode; a picture whose format may hold
+// transparency decodes as it is read, to tell whether it covers its control. Once decoded the
+// image never changes, so pictures can share it; it is painted as it is, without a pixmap's copy.
 class TGraphic
 {
 public:
     // Reads the header of data, a picture file named name whose pixels are ratio times the
-    // window's pixels; null when the header does not describe a picture that can be read.
+    // window's pixels, and decodes it where the header cannot tell whether it is opaque; null
+    // when the header does not describe a picture that can be read.
     static std::shared_ptr<const TGraphic> FromHeader(QByteArray data, int ratio, QString name);
 
     TGraphic(QByteArray data, QByteArray format, QSize pixels, int ratio,
              std::optional<bool> opaque, QString name);
 
     // Decodes on first use; a null image if the data turns out not to decode as a whole, which
-    // is then a read error: TPicture::Resolve raises it while a definition is read, and
-    // TPicture::OnReadError hears of it after.
+    // is then a read error: TPicture::LoadFromResource raises it for a picture decoded as it is
+    // read, and TPicture::OnReadError hears of it for any other.
     const QImage &image() const;
     bool isDecoded() const { return decoded_; }
     // The read error's message, once decoding has failed.
@@ -82,7 +85,8 @@ public:
     bool isOpaque() const;
 
 private:
-    void decode() const;
+    // A failure is reported through TPicture::OnReadError where report is set.
+    void decode(bool report) const;
 
     mutable QByteArray data_;
     QByteArray format_;
@@ -104,19 +108,17 @@ using TGraphicPtr = std::shared_ptr<const TGraphic>;
 class TPicture
 {
 public:
-    // Reads the header of a picture of the program's resources; its pixels are decoded when the
-    // picture is first drawn. On screens of high pixel density it is read from its twice-as-large
-    // twin where the program carries one ("task1@2x.jpg" beside "task1.jpg").
-    void LoadFromResource(const QString &path);
+    // Reads a picture of the program's resources (its header; its pixels are decoded when the
+    // picture is first drawn, unless they must be decoded now to tell whether the picture is
+    // opaque). Throws EReadError when the picture cannot be read. On screens of high pixel
+    // density it is read from its twice-as-large twin where the program carries one
+    // ("task1@2x.jpg" beside "task1.jpg"). Pictures read for one window that name the same
+    // resource share one graphic, and so one decoding; a window read later decodes afresh.
+    // Without a window the picture gets a graphic of its own.
+    void LoadFromResource(const QString &path, QObject *window = nullptr);
     // The resource a picture named path is read from at a device pixel ratio: path itself, or its
     // twin of twice the pixels.
     static QString ResourceFor(const QString &path, qreal devicePixelRatio);
-    // Takes the picture loaded; throws EReadError when its header cannot be read, or its data
-    // when it is decoded here.
-    void Resolve();
-    // Pictures of one definition that name the same resource share one graphic, and so one
-    // decoding; a definition read later decodes afresh.
-    static void EndOfReading();
 
     // Gives this picture the same content as source; source keeps its own. Both then share one
     // graphic that neither changes.
@@ -144,7 +146,4 @@ private:
     void setGraphic(TGraphicPtr graphic);
 
     TGraphicPtr graphic_;
-    TGraphicPtr loaded_;
-    QString loadedPath_;
-    bool pending_ = false;
 };
