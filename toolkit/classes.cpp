@@ -2,6 +2,7 @@
 
 #include <QMetaMethod>
 #include <QMetaObject>
+#include <QResource>
 
 namespace {
 ErrorHook errorHook = nullptr;
@@ -47,4 +48,15 @@ void TEventBinding::invoke(TObject *sender) const
     } catch (...) {
         ReportError("Unknown error");
     }
+}
+
+QByteArray ResourceData(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                       resource.size());
+    return resource.uncompressedData();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include <stdexcept>
 
@@ -51,6 +52,10 @@ private:
     QObject *owner_ = nullptr;
     int methodIndex_ = -1;
 };
+
+// The file of one of the program's resources, read where it lies when it is stored as it is, so
+// that it is not copied; empty where there is no such resource.
+QByteArray ResourceData(const QString &path);
 
 // The error raised when a window definition cannot be read: a picture that does not decode, a
 // handler that does not exist.

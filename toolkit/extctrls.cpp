@@ -1,8 +1,9 @@
 #include "extctrls.h"
 
+#include "decodeschedule.h"
+
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTimer>
 
 TPanel::TPanel(QWidget *parent) : QWidget(parent), TControl(this)
 {
@@ -64,7 +65,13 @@ TImage::TImage(QWidget *parent) : QWidget(parent), TControl(this)
 
 void TImage::setPicture(const char *resource)
 {
+    DecodeSchedule::WindowBeingRead();
     picture_.LoadFromResource(QString::fromUtf8(resource), window());
+}
+
+void TImage::DecodeAhead() const
+{
+    DecodeSchedule::Ahead(picture_);
 }
 
 void TImage::setAutoSize(bool autoSize)
@@ -86,28 +93,14 @@ void TImage::pictureChanged()
     // whose format may hold transparency is decoded here, on this thread, to tell.)
     setAttribute(Qt::WA_OpaquePaintEvent, graphic && graphic->isOpaque() &&
                                               QRect(QPoint(), graphic->size()).contains(rect()));
-    // A picture put into a control of a window not shown yet decodes while the window is built
-    // and mapped.
-    if (graphic && !isVisible() && isVisibleTo(window()))
-        graphic->StartDecoding();
+    DecodeSchedule::PictureChanged(this, picture_);
     update();
 }
 
 void TImage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    const TGraphicPtr &graphic = picture_.Graphic();
-    if (!graphic || graphic->isDecoded())
-        return;
-    graphic->StartDecoding();
-    // Without worker threads: a window just shown waits for the window system to map it before
-    // its first paint, and its pictures decode in that wait rather than in the paint.
-    if (!graphic->isDecoding()) {
-        QTimer::singleShot(0, this, [this] {
-            if (const TGraphicPtr &shown = picture_.Graphic())
-                shown->image();
-        });
-    }
+    DecodeSchedule::Shown(this, picture_);
 }
 
 void TImage::paintEvent(QPaintEvent *)
@@ -117,6 +110,6 @@ void TImage::paintEvent(QPaintEvent *)
         // Drawn from the image itself: a pixmap would be a copy of it, and the raster paint
         // engine draws both alike. Grey levels stay grey levels until they are drawn.
         painter.drawImage(0, 0, graphic->image());
-        TPicture::Drawn();
+        DecodeSchedule::Drawn();
     }
 }

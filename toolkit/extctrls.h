@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls.h"
+#include "picture.h"
 
 #include <QWidget>
 
@@ -104,6 +105,9 @@ public:
     void setTransparent(bool) {}
     // Requests a repaint.
     void Repaint() { update(); }
+    // Decodes the picture ahead of its showing, when the program is idle once the window read
+    // last has drawn its first picture, so that showing it later costs no decoding.
+    void DecodeAhead() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,7 +1,9 @@
 #include "forms.h"
 
+#include "fonts.h"
 #include "nativewindow.h"
 #include "palette.h"
+#include "picture.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

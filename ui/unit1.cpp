@@ -76,7 +76,7 @@ static TImage *TaskHolder(TForm1 *form, int32_t n)
 static void DecodeNextTask(TForm1 *form)
 {
     if (TImage *next = TaskHolder(form, TaskNo + 1))
-        next->Picture()->DecodeAhead();
+        next->DecodeAhead();
 }
 
 static void ShowTask(TForm1 *form, TImage *holder)
