@@ -6,7 +6,6 @@
 #include <QWidget>
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
-enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
 
 // A windowed control that fills itself with its colour, optionally inside a flat one-pixel frame

@@ -2,45 +2,18 @@
 
 #include "classes.h"
 #include "fontfile.h"
+#include "platform.h"
 
 #include <QFontDatabase>
-#include <QHash>
-
-#ifdef Q_OS_LINUX
-#include <dlfcn.h>
-#endif
 
 namespace Fonts {
-
-#ifdef Q_OS_LINUX
-// Qt finds fonts through fontconfig here. The window uses the carried faces alone, so fontconfig
-// gets an empty configuration before Qt first asks it anything: reading the system's
-// configuration and font caches took longer than building the whole window.
-static void IgnoreSystemFonts()
-{
-    void *fontconfig = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (!fontconfig)
-        return;
-    using Create = void *(*)();
-    using SetCurrent = int (*)(void *);
-    const auto create = reinterpret_cast<Create>(dlsym(fontconfig, "FcConfigCreate"));
-    const auto setCurrent = reinterpret_cast<SetCurrent>(dlsym(fontconfig, "FcConfigSetCurrent"));
-    if (create && setCurrent) {
-        if (void *config = create())
-            setCurrent(config);
-    }
-    dlclose(fontconfig);
-}
-#endif
 
 void RegisterStandIns()
 {
     static bool registered = false;
     if (registered)
         return;
-#ifdef Q_OS_LINUX
-    IgnoreSystemFonts();
-#endif
+    Platform::PrepareFonts();
     bool refused = false;
     for (const char *file :
          {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSerif-Regular.ttf"}) {
@@ -61,31 +34,10 @@ void RegisterStandIns()
     registered = true;
 }
 
-#ifdef Q_OS_WIN
-// Windows draws a definition's face itself where it has it. "MS Sans Serif" is a bitmap face
-// there, which Windows replaces with its outline twin. Empty where the system lacks the face.
-static QString systemFaceFor(const QString &face)
-{
-    static QHash<QString, QString> known;
-    const auto found = known.constFind(face);
-    if (found != known.constEnd())
-        return *found;
-    const QString outline =
-        face == QLatin1String("MS Sans Serif") ? QStringLiteral("Microsoft Sans Serif") : face;
-    // Only a face of that very name: Qt would otherwise resolve an alias to some other face.
-    const QString system =
-        QFontDatabase::families().contains(outline, Qt::CaseInsensitive) ? outline : QString();
-    known.insert(face, system);
-    return system;
-}
-#endif
-
 static QString standInFor(const QString &face)
 {
-#ifdef Q_OS_WIN
-    if (const QString system = systemFaceFor(face); !system.isEmpty())
+    if (const QString system = Platform::SystemFace(face); !system.isEmpty())
         return system;
-#endif
     if (face == QLatin1String("Times New Roman"))
         return QStringLiteral("Liberation Serif");
     // "MS Sans Serif" and "Arial Unicode MS" share Arial's metrics closely enough; fontconfig

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls.h"
-#include "extctrls.h"
+#include "platform.h"
 #include "platformstart.h"
 #include "windowoptions.h"
 
@@ -12,10 +12,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-
-#ifdef Q_OS_WIN
-#include "appwindow.h"
-#endif
 
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition {
@@ -155,9 +151,7 @@ private:
     PlatformStart platformStart_;
     QApplication qapp_;
     QPointer<TForm> mainForm_;
-#ifdef Q_OS_WIN
-    std::unique_ptr<TApplicationWindow> appWindow_;
-#endif
+    std::unique_ptr<Platform::TaskbarEntry> taskbarEntry_;
     bool failed_ = false;
     int exitCode_ = 0;
     bool readErrorShown_ = false;

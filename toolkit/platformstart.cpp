@@ -1,5 +1,7 @@
 #include "platformstart.h"
 
+#include "platform.h"
+
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
@@ -8,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -26,35 +27,6 @@ std::mutex heldLock;
 QList<HeldMessage> held;
 QtMessageHandler passOn = nullptr;
 QString programName;
-
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-bool userChosePlatform(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return true;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return true;
-    }
-    return false;
-}
-#endif
-
-// X11 first where Qt would take Wayland while an X server is at hand; Wayland still next, in
-// case that server does not answer.
-QByteArray preferredPlatforms(int argc, char **argv)
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    const bool waylandSession =
-        qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
-    if (waylandSession && !qEnvironmentVariableIsEmpty("DISPLAY") && !userChosePlatform(argc, argv))
-        return QByteArrayLiteral("xcb;wayland");
-#else
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-#endif
-    return {};
-}
 
 // What stopped the window system named, from what Qt said while trying it.
 QString whatIsMissing(const QString &platform, const QStringList &said)
@@ -167,7 +139,8 @@ PlatformStart::PlatformStart(int argc, char **argv)
 {
     programName = argc > 0 && argv[0] ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()
                                       : QStringLiteral("kalimbara");
-    if (const QByteArray preferred = preferredPlatforms(argc, argv); !preferred.isEmpty()) {
+    if (const QByteArray preferred = Platform::PreferredWindowSystems(argc, argv);
+        !preferred.isEmpty()) {
         hadPlatform_ = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
         platform_ = qgetenv("QT_QPA_PLATFORM");
         replaced_ = true;
