@@ -19,8 +19,6 @@ void TPanel::paintEvent(QPaintEvent *)
         painter.setPen(ColorToQColor(clWindowFrame));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    if (!caption_.isEmpty())
-        painter.drawText(rect(), Qt::AlignCenter, caption_);
 }
 
 TShape::TShape(QWidget *parent) : QWidget(parent), TControl(this)

@@ -26,11 +26,6 @@ public:
         update();
     }
     void setParentBackground(bool) {}
-    void setCaption(const QString &caption)
-    {
-        caption_ = caption;
-        update();
-    }
 
     // The definition's tab order, not Qt's static one of the same name.
     using TControl::setTabOrder;
@@ -42,7 +37,6 @@ protected:
 
 private:
     TBorderStyle borderStyle_ = bsNone;
-    QString caption_;
 };
 
 // A rectangle or rounded rectangle drawn with a pen along the edge of its bounds and filled with
