@@ -313,13 +313,6 @@ void TApplication::ShowException(const QString &message)
         QMessageBox::critical(mainForm_, Title(), message);
 }
 
-void TApplication::adopt(TForm *form)
-{
-    form->DoCreate();
-    if (!mainForm_)
-        mainForm_ = form;
-}
-
 void TApplication::definitionFailed(const char *message)
 {
     failed_ = true;

@@ -99,8 +99,9 @@ public:
 
     void Initialize();
 
-    // Creates a window from its definition; ref refers to it before its OnCreate runs. If the
-    // definition cannot be read, ref is left empty, the error is shown and Run() returns 1.
+    // Creates a window from its definition and runs its OnCreate; ref refers to it before
+    // OnCreate runs. The first window created becomes the main window. If the definition cannot
+    // be read, ref is left empty, the error is shown and Run() returns 1.
     template <class Form> void CreateForm(Form *&ref)
     {
         ref = nullptr;
@@ -115,7 +116,9 @@ public:
             definitionFailed(error.what());
             return;
         }
-        adopt(form);
+        form->DoCreate();
+        if (!mainForm_)
+            mainForm_ = form;
     }
 
     // Shows the main window and handles messages until it is closed. Returns the exit code.
@@ -141,7 +144,6 @@ public:
     static QString TitleFor(const QString &programFile);
 
 private:
-    void adopt(TForm *form);
     void definitionFailed(const char *message);
     // A picture of a window already read whose data does not decode.
     void readErrorFound(const QString &message);
