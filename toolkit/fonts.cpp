@@ -4,7 +4,9 @@
 #include "fontfile.h"
 #include "platform.h"
 
+#include <QDir>
 #include <QFontDatabase>
+#include <QStringList>
 
 namespace Fonts {
 
@@ -14,17 +16,22 @@ void RegisterStandIns()
     if (registered)
         return;
     Platform::PrepareFonts();
+    // The faces the build carries, all of them (toolkit/CMakeLists.txt names them).
+    const QDir carried(QStringLiteral(":/fonts"));
+    const QStringList faces = carried.entryList(QDir::Files);
+    if (faces.isEmpty())
+        qFatal("the program carries no fonts");
     bool refused = false;
-    for (const char *file :
-         {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSerif-Regular.ttf"}) {
+    for (const QString &face : faces) {
+        const QString file = carried.filePath(face);
         // Read where the resource lies, so that neither registering the face nor opening it for
         // each font copies the file.
-        const QByteArray data = ResourceData(QString::fromLatin1(file));
+        const QByteArray data = ResourceData(file);
         // Some window systems take no fonts from a program at all (Qt's minimal one); there the
         // system's faces stand in. A carried font that is no font is a broken build.
         if (QFontDatabase::addApplicationFontFromData(data) < 0) {
             if (!IsFontFile(data))
-                qFatal("the carried font %s is damaged", file);
+                qFatal("the carried font %s is damaged", qPrintable(file));
             refused = true;
         }
     }
