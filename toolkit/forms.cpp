@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
-#include <QStyle>
 #include <QStyleFactory>
 #include <QWindow>
 
