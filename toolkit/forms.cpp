@@ -3,6 +3,7 @@
 #include "fonts.h"
 #include "palette.h"
 #include "picture.h"
+#include "platform.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

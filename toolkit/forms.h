@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls.h"
-#include "platform.h"
 #include "platformstart.h"
 #include "windowoptions.h"
 
@@ -12,6 +11,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
+
+namespace Platform {
+class TaskbarEntry;
+} // namespace Platform
 
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition {
