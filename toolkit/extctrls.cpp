@@ -87,8 +87,9 @@ void TImage::pictureChanged()
     if (graphic == shown_)
         return;
     shown_ = graphic;
-    // An opaque picture that covers the control saves painting what lies beneath it. (A picture
-    // whose format may hold transparency is decoded here, on this thread, to tell.)
+    // An opaque picture that covers the control saves painting what lies beneath it. (Known from
+    // the header, or, where the format may hold transparency, from the pixels decoded as the
+    // picture was read.)
     setAttribute(Qt::WA_OpaquePaintEvent, graphic && graphic->isOpaque() &&
                                               QRect(QPoint(), graphic->size()).contains(rect()));
     DecodeSchedule::PictureChanged(this, picture_);
