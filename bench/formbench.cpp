@@ -138,8 +138,6 @@ void BM_NextTask(benchmark::State &state, bool ahead)
         QCoreApplication::processEvents();
         if (!ahead) {
             Form1->Img_z2->Picture()->LoadFromResource(QStringLiteral(":/pictures/task2.jpg"));
-            Form1->Img_z2->Picture()->Resolve();
-            TPicture::EndOfReading();
         }
         const bool decoded = Form1->Img_z2->Picture()->Graphic()->isDecoded();
         log.clear();

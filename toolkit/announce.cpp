@@ -1,5 +1,7 @@
 #include "announce.h"
 
+#include "platform.h"
+
 namespace {
 
 AnnouncementListener &Listener()
@@ -17,7 +19,7 @@ void Announce(QWidget *window, const QString &text)
     if (Listener())
         Listener()(window, text);
     else
-        AnnounceToScreenReader(window, text);
+        Platform::AnnounceToScreenReader(window, text);
 }
 
 void ListenToAnnouncements(AnnouncementListener listener)

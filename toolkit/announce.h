@@ -15,6 +15,3 @@ void Announce(QWidget *window, const QString &text);
 // gives them back to the reader.
 using AnnouncementListener = std::function<void(QWidget *window, const QString &text)>;
 void ListenToAnnouncements(AnnouncementListener listener);
-
-// The window system's own way to the screen reader, one file per platform.
-void AnnounceToScreenReader(QWidget *window, const QString &text);

@@ -1,7 +1,5 @@
 #include "buttons.h"
 
-#include "forms.h"
-
 TSpeedButton::TSpeedButton(QWidget *parent) : QPushButton(parent), TControl(this)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -11,5 +9,5 @@ TSpeedButton::TSpeedButton(QWidget *parent) : QPushButton(parent), TControl(this
 
 void TSpeedButton::Click()
 {
-    TApplication::Guarded([this] { onClick_.invoke(this); });
+    onClick_.invoke(this);
 }

@@ -2,6 +2,22 @@
 
 #include <QMetaMethod>
 #include <QMetaObject>
+#include <QResource>
+
+namespace {
+ErrorHook errorHook = nullptr;
+} // namespace
+
+void SetErrorHook(ErrorHook hook)
+{
+    errorHook = hook;
+}
+
+void ReportError(const char *message)
+{
+    if (errorHook)
+        errorHook(message);
+}
 
 void TEventBinding::resolve(QObject *owner)
 {
@@ -25,5 +41,22 @@ void TEventBinding::invoke(TObject *sender) const
     if (!owner_)
         return;
     void *args[] = {nullptr, &sender};
-    QMetaObject::metacall(owner_, QMetaObject::InvokeMetaMethod, methodIndex_, args);
+    try {
+        QMetaObject::metacall(owner_, QMetaObject::InvokeMetaMethod, methodIndex_, args);
+    } catch (const std::exception &error) {
+        ReportError(error.what());
+    } catch (...) {
+        ReportError("Unknown error");
+    }
+}
+
+QByteArray ResourceData(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                       resource.size());
+    return resource.uncompressedData();
 }

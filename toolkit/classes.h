@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include <stdexcept>
 
@@ -26,6 +27,13 @@ private:
     int tag_ = 0;
 };
 
+// Where a component reports an error that no caller of its own can take: one that escaped an
+// event handler, or one met between messages (a timer whose next tick cannot be had). The
+// application sets the hook, to show the error and go on; while none is set, errors are dropped.
+using ErrorHook = void (*)(const char *message);
+void SetErrorHook(ErrorHook hook);
+void ReportError(const char *message);
+
 // An event bound by the name of a handler of the owner, as a window definition names it. The
 // handler is a slot taking the sender; it is found once, then called directly.
 class TEventBinding
@@ -35,6 +43,8 @@ public:
     bool isBound() const { return owner_ != nullptr; }
 
     void resolve(QObject *owner);
+    // Runs the handler, if one is bound; whatever it throws is reported through the error hook,
+    // and the caller goes on as the message loop does.
     void invoke(TObject *sender) const;
 
 private:
@@ -42,6 +52,10 @@ private:
     QObject *owner_ = nullptr;
     int methodIndex_ = -1;
 };
+
+// The file of one of the program's resources, read where it lies when it is stored as it is, so
+// that it is not copied; empty where there is no such resource.
+QByteArray ResourceData(const QString &path);
 
 // The error raised when a window definition cannot be read: a picture that does not decode, a
 // handler that does not exist.

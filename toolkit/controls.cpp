@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "fonts.h"
+
 #include <QPalette>
 
 void TControl::setColor(TColor color)

@@ -5,6 +5,10 @@
 
 #include <QWidget>
 
+// The border of a control or a window: none or a single line for a panel; for a window also the
+// sizing frame, a dialog's, a tool window's thin caption with or without sizing.
+enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
 // What every visible control of a window definition offers, on top of the Qt widget it is.
 // Windowed controls (buttons, group boxes, panels) take part in the tab order and stack above the
 // controls that are drawn on their parent's surface (labels, images, shapes, speed buttons).

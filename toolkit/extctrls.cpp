@@ -1,8 +1,9 @@
 #include "extctrls.h"
 
+#include "decodeschedule.h"
+
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTimer>
 
 TPanel::TPanel(QWidget *parent) : QWidget(parent), TControl(this)
 {
@@ -18,8 +19,6 @@ void TPanel::paintEvent(QPaintEvent *)
         painter.setPen(ColorToQColor(clWindowFrame));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    if (!caption_.isEmpty())
-        painter.drawText(rect(), Qt::AlignCenter, caption_);
 }
 
 TShape::TShape(QWidget *parent) : QWidget(parent), TControl(this)
@@ -64,7 +63,13 @@ TImage::TImage(QWidget *parent) : QWidget(parent), TControl(this)
 
 void TImage::setPicture(const char *resource)
 {
-    picture_.LoadFromResource(QString::fromUtf8(resource));
+    DecodeSchedule::WindowBeingRead();
+    picture_.LoadFromResource(QString::fromUtf8(resource), window());
+}
+
+void TImage::DecodeAhead() const
+{
+    DecodeSchedule::Ahead(picture_);
 }
 
 void TImage::setAutoSize(bool autoSize)
@@ -82,32 +87,19 @@ void TImage::pictureChanged()
     if (graphic == shown_)
         return;
     shown_ = graphic;
-    // An opaque picture that covers the control saves painting what lies beneath it. (A picture
-    // whose format may hold transparency is decoded here, on this thread, to tell.)
+    // An opaque picture that covers the control saves painting what lies beneath it. (Known from
+    // the header, or, where the format may hold transparency, from the pixels decoded as the
+    // picture was read.)
     setAttribute(Qt::WA_OpaquePaintEvent, graphic && graphic->isOpaque() &&
                                               QRect(QPoint(), graphic->size()).contains(rect()));
-    // A picture put into a control of a window not shown yet decodes while the window is built
-    // and mapped.
-    if (graphic && !isVisible() && isVisibleTo(window()))
-        graphic->StartDecoding();
+    DecodeSchedule::PictureChanged(this, picture_);
     update();
 }
 
 void TImage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    const TGraphicPtr &graphic = picture_.Graphic();
-    if (!graphic || graphic->isDecoded())
-        return;
-    graphic->StartDecoding();
-    // Without worker threads: a window just shown waits for the window system to map it before
-    // its first paint, and its pictures decode in that wait rather than in the paint.
-    if (!graphic->isDecoding()) {
-        QTimer::singleShot(0, this, [this] {
-            if (const TGraphicPtr &shown = picture_.Graphic())
-                shown->image();
-        });
-    }
+    DecodeSchedule::Shown(this, picture_);
 }
 
 void TImage::paintEvent(QPaintEvent *)
@@ -117,6 +109,6 @@ void TImage::paintEvent(QPaintEvent *)
         // Drawn from the image itself: a pixmap would be a copy of it, and the raster paint
         // engine draws both alike. Grey levels stay grey levels until they are drawn.
         painter.drawImage(0, 0, graphic->image());
-        TPicture::Drawn();
+        DecodeSchedule::Drawn();
     }
 }

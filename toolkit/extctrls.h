@@ -1,11 +1,11 @@
 #pragma once
 
 #include "controls.h"
+#include "picture.h"
 
 #include <QWidget>
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
-enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
 
 // A windowed control that fills itself with its colour, optionally inside a flat one-pixel frame
@@ -26,11 +26,6 @@ public:
         update();
     }
     void setParentBackground(bool) {}
-    void setCaption(const QString &caption)
-    {
-        caption_ = caption;
-        update();
-    }
 
     // The definition's tab order, not Qt's static one of the same name.
     using TControl::setTabOrder;
@@ -42,7 +37,6 @@ protected:
 
 private:
     TBorderStyle borderStyle_ = bsNone;
-    QString caption_;
 };
 
 // A rectangle or rounded rectangle drawn with a pen along the edge of its bounds and filled with
@@ -96,17 +90,17 @@ public:
 
     TPicture *Picture() { return &picture_; }
     const TPicture *Picture() const { return &picture_; }
-    // A picture of the program's resources, as a window definition names it; only its header is
-    // read here, its pixels are decoded when it is first drawn.
+    // A picture of the program's resources, as a window definition names it (TPicture's
+    // LoadFromResource, sharing with the window's other pictures). Throws EReadError.
     void setPicture(const char *resource);
     void setAutoSize(bool autoSize);
     // Transparent pixels of a picture always show what lies beneath.
     void setTransparent(bool) {}
     // Requests a repaint.
     void Repaint() { update(); }
-
-    // Takes the picture named by the definition; throws EReadError if it cannot be read.
-    void ResolvePicture() { picture_.Resolve(); }
+    // Decodes the picture ahead of its showing, when the program is idle once the window read
+    // last has drawn its first picture, so that showing it later costs no decoding.
+    void DecodeAhead() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

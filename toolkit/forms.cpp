@@ -1,8 +1,9 @@
 #include "forms.h"
 
-#include "nativewindow.h"
+#include "fonts.h"
 #include "palette.h"
-#include "stdctrls.h"
+#include "picture.h"
+#include "platform.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -10,17 +11,10 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
-#include <QStyle>
 #include <QStyleFactory>
 #include <QWindow>
 
 #include <algorithm>
-
-#ifdef Q_OS_WASM
-#include <emscripten.h>
-
-#include <cstdint>
-#endif
 
 TApplication *Application = nullptr;
 
@@ -60,26 +54,13 @@ void TForm::setFormStyle(TFormStyle style)
 void TForm::applyWindowFlags()
 {
     Qt::WindowFlags flags = Qt::Window;
-    if (borderStyle_ != bsSizeable) {
-        // A caption with the close box only: no minimise, maximise or system menu icon.
+    const bool fixedFrame = borderStyle_ != bsSizeable;
+    // A caption with the close box only: no minimise, maximise or system menu icon.
+    if (fixedFrame)
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-#ifdef Q_OS_WIN
-        // Windows draws the close box as part of the system menu. A window of fixed size would
-        // still get a sizing border, unless it is framed as a dialog.
-        flags |= Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint;
-        // The thin caption of a tool window, with no icon in it.
-        if (borderStyle_ == bsToolWindow)
-            flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
-#endif
-    }
     if (formStyle_ == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
-#ifdef Q_OS_WASM
-    // In a web page the browser's tab carries the caption, and the page gives the window an area
-    // of its own size: a frame drawn inside it would not fit.
-    flags |= Qt::FramelessWindowHint;
-#endif
-    setWindowFlags(flags);
+    setWindowFlags(Platform::WindowFlags(flags, fixedFrame, borderStyle_ == bsToolWindow));
 }
 
 // Windowed children of a container in tab order, each followed by its own.
@@ -120,21 +101,12 @@ static void stackGraphicControlsBeneath(QWidget *container)
 
 void TForm::Loaded()
 {
-    // However the reading ends, the pictures read with it are no longer being read.
-    try {
-        onCreate_.resolve(this);
-        const QList<QObject *> components = findChildren<QObject *>();
-        for (QObject *object : components) {
-            if (auto *component = dynamic_cast<TComponent *>(object))
-                component->ResolveEvents(this);
-        }
-        for (TImage *image : findChildren<TImage *>())
-            image->ResolvePicture();
-    } catch (...) {
-        TPicture::EndOfReading();
-        throw;
+    onCreate_.resolve(this);
+    const QList<QObject *> components = findChildren<QObject *>();
+    for (QObject *object : components) {
+        if (auto *component = dynamic_cast<TComponent *>(object))
+            component->ResolveEvents(this);
     }
-    TPicture::EndOfReading();
 
     QList<QWidget *> chain;
     appendTabChain(this, chain);
@@ -158,7 +130,7 @@ void TForm::AddLoadedHook(LoadedHook hook)
 
 void TForm::DoCreate()
 {
-    TApplication::Guarded([this] { onCreate_.invoke(this); });
+    onCreate_.invoke(this);
 }
 
 QPoint TForm::CentredOn(const QRect &desktop, const QSize &outer)
@@ -173,25 +145,13 @@ bool TForm::NeedsCentringAgain(const QRect &client, const QRect &frame, const QS
     return frame != client && frame.contains(client) && frame.size() != centredFor;
 }
 
-// Whether the windows are those of Windows' own desktop, not of Qt's offscreen platform.
-static bool onWindowsDesktop()
-{
-#ifdef Q_OS_WIN
-    return QGuiApplication::platformName() == QLatin1String("windows");
-#else
-    return false;
-#endif
-}
-
 // The window's frame as the window system has it now. The widget's own frame geometry is brought
 // up to date only when the window moves or is resized, and a window manager may frame the window
 // without moving it.
 QRect TForm::frameOnScreen() const
 {
-#ifdef Q_OS_WIN
-    if (onWindowsDesktop() && windowHandle() && windowHandle()->handle())
-        return geometry().marginsAdded(WindowRectMargins(this));
-#endif
+    if (Platform::FramesByClientArea() && windowHandle() && windowHandle()->handle())
+        return geometry().marginsAdded(Platform::FrameMargins(this));
     return windowHandle() ? windowHandle()->frameGeometry() : frameGeometry();
 }
 
@@ -201,7 +161,7 @@ void TForm::placeOnDesktop()
     const QSize outer = frame.size();
     framedFor_ = outer;
     const QPoint place = CentredOn(screen()->virtualGeometry(), outer);
-    if (onWindowsDesktop()) {
+    if (Platform::FramesByClientArea()) {
         // Placed by its client area: Qt would place its own idea of the frame.
         setGeometry(QRect(place + (geometry().topLeft() - frame.topLeft()), size()));
         return;
@@ -232,7 +192,7 @@ bool TForm::event(QEvent *event)
     case QEvent::WinIdChange:
     case QEvent::WindowTitleChange:
     case QEvent::Show:
-        NativeWindow::NameForOlderReaders(this);
+        Platform::NameForOlderReaders(this);
         break;
     default:
         break;
@@ -244,7 +204,7 @@ bool TForm::nativeEvent(const QByteArray &eventType, void *message, qintptr *res
 {
     // A window another program destroyed can be neither seen nor closed: it is closed here, as
     // the user would close it, so that the program does not go on without a window.
-    if (NativeWindow::IsDestroyedByOthers(this, eventType, message)) {
+    if (Platform::IsDestroyedByOthers(this, eventType, message)) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return QWidget::nativeEvent(eventType, message, result);
     }
@@ -274,6 +234,10 @@ TApplication::TApplication(int &argc, char **argv)
     Application = this;
     // Closing the main window ends the program, whatever kind of window it is.
     QApplication::setQuitOnLastWindowClosed(false);
+    SetErrorHook([](const char *message) {
+        if (Application)
+            Application->ShowException(QString::fromUtf8(message));
+    });
     TPicture::OnReadError = [](const std::string &message) {
         if (Application)
             Application->readErrorFound(QString::fromStdString(message));
@@ -282,17 +246,18 @@ TApplication::TApplication(int &argc, char **argv)
 
 TApplication::~TApplication()
 {
+    SetErrorHook(nullptr);
     TPicture::OnReadError = nullptr;
     Application = nullptr;
 }
 
 void TApplication::Initialize()
 {
-#ifndef Q_OS_WIN
     // One look on every desktop, whatever its theme, dark ones included.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(LightPalette());
-#endif
+    if (!Platform::HasOwnLook()) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(LightPalette());
+    }
     Fonts::RegisterStandIns();
     // Read as an icon file by name: the resource name has no suffix, and to learn the kind of
     // file from its contents Qt would load the whole MIME database.
@@ -306,13 +271,7 @@ int TApplication::Run()
     if (!mainForm_)
         return 0;
     mainForm_->show();
-#ifdef Q_OS_WIN
-    // Under Qt's offscreen platform, as in the widget tests, there is no taskbar to hold an entry.
-    if (onWindowsDesktop()) {
-        appWindow_ = std::make_unique<TApplicationWindow>(Title());
-        appWindow_->Own(mainForm_);
-    }
-#endif
+    taskbarEntry_ = Platform::MakeTaskbarEntry(mainForm_, Title());
     mainForm_->raise();
     mainForm_->activateWindow();
     // A read error found and shown before the loop ran, which could not end a loop not running.
@@ -329,15 +288,7 @@ void TApplication::ProcessMessages()
 void TApplication::Terminate()
 {
     QCoreApplication::exit(exitCode_);
-#ifdef Q_OS_WASM
-    // In a web page the message loop never returns to main, so the program ends here: the runtime
-    // stops and the page is told (its onExit) instead of keeping a window that no longer answers.
-    // The exit unwinds the stack it is called on; called from a task of its own, nothing is left
-    // to unwind into.
-    emscripten_async_call(
-        [](void *code) { emscripten_force_exit(int(reinterpret_cast<intptr_t>(code))); },
-        reinterpret_cast<void *>(intptr_t(exitCode_)), 0);
-#endif
+    Platform::LoopEnding(exitCode_);
 }
 
 QString TApplication::TitleFor(const QString &programFile)
@@ -360,19 +311,6 @@ void TApplication::ShowException(const QString &message)
         errorReport_(Title(), message);
     else
         QMessageBox::critical(mainForm_, Title(), message);
-}
-
-void TApplication::ReportException(const char *message)
-{
-    if (Application)
-        Application->ShowException(QString::fromUtf8(message));
-}
-
-void TApplication::adopt(TForm *form)
-{
-    form->DoCreate();
-    if (!mainForm_)
-        mainForm_ = form;
 }
 
 void TApplication::definitionFailed(const char *message)

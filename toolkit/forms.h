@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls.h"
-#include "extctrls.h"
 #include "platformstart.h"
 #include "windowoptions.h"
 
@@ -13,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-#ifdef Q_OS_WIN
-#include "appwindow.h"
-#endif
+namespace Platform {
+class TaskbarEntry;
+} // namespace Platform
 
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition {
@@ -56,8 +55,8 @@ public:
 
     void Close() { close(); }
 
-    // Finishes reading the definition: stacking and tab order from creation order, event
-    // bindings, pictures; then the hooks below. Throws EReadError.
+    // Finishes reading the definition: event bindings, stacking and tab order from creation
+    // order; then the hooks below. Throws EReadError.
     void Loaded();
 
     // What takes part in every form once it has been read, without the form knowing (what a
@@ -103,8 +102,9 @@ public:
 
     void Initialize();
 
-    // Creates a window from its definition; ref refers to it before its OnCreate runs. If the
-    // definition cannot be read, ref is left empty, the error is shown and Run() returns 1.
+    // Creates a window from its definition and runs its OnCreate; ref refers to it before
+    // OnCreate runs. The first window created becomes the main window. If the definition cannot
+    // be read, ref is left empty, the error is shown and Run() returns 1.
     template <class Form> void CreateForm(Form *&ref)
     {
         ref = nullptr;
@@ -119,7 +119,9 @@ public:
             definitionFailed(error.what());
             return;
         }
-        adopt(form);
+        form->DoCreate();
+        if (!mainForm_)
+            mainForm_ = form;
     }
 
     // Shows the main window and handles messages until it is closed. Returns the exit code.
@@ -133,20 +135,9 @@ public:
     // the first in lower case.
     QString Title() const;
 
-    // Shows an error that escaped a handler; the message loop goes on.
+    // Shows an error that escaped a handler; the message loop goes on. The components report
+    // theirs here, through the error hook the application sets.
     void ShowException(const QString &message);
-    // Runs a handler, reporting whatever it throws.
-    template <class Handler> static void Guarded(Handler &&handler)
-    {
-        try {
-            handler();
-        } catch (const std::exception &error) {
-            ReportException(error.what());
-        } catch (...) {
-            ReportException("Unknown error");
-        }
-    }
-    static void ReportException(const char *message);
 
     // Where errors are shown: a message box unless a test listens instead.
     using ErrorReport = std::function<void(const QString &title, const QString &message)>;
@@ -156,7 +147,6 @@ public:
     static QString TitleFor(const QString &programFile);
 
 private:
-    void adopt(TForm *form);
     void definitionFailed(const char *message);
     // A picture of a window already read whose data does not decode.
     void readErrorFound(const QString &message);
@@ -166,9 +156,7 @@ private:
     PlatformStart platformStart_;
     QApplication qapp_;
     QPointer<TForm> mainForm_;
-#ifdef Q_OS_WIN
-    std::unique_ptr<TApplicationWindow> appWindow_;
-#endif
+    std::unique_ptr<Platform::TaskbarEntry> taskbarEntry_;
     bool failed_ = false;
     int exitCode_ = 0;
     bool readErrorShown_ = false;

@@ -1,11 +1,14 @@
 #include "platformstart.h"
 
+#include "platform.h"
+
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,49 +30,50 @@ QList<HeldMessage> held;
 QtMessageHandler passOn = nullptr;
 QString programName;
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-bool userChosePlatform(int argc, char **argv)
+// The X display Qt's xcb plugin connects to: the one -display names, else $DISPLAY.
+QString xDisplay;
+
+// A window system Qt tried and could not start, as Qt tells it in its category qt.qpa.plugin: a
+// warning where it has no plugin of that name, an info where the plugin is there and did not
+// start. Only the name is read from the text: the first name in quotation marks.
+struct Tried
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return true;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return true;
+    QString platform;
+    bool found;
+};
+
+QList<Tried> triedPlatforms(const QList<HeldMessage> &said)
+{
+    QList<Tried> tried;
+    for (const HeldMessage &message : said) {
+        if (message.category != "qt.qpa.plugin" ||
+            (message.type != QtWarningMsg && message.type != QtInfoMsg))
+            continue;
+        const qsizetype open = message.text.indexOf(QLatin1Char('"'));
+        const qsizetype close = message.text.indexOf(QLatin1Char('"'), open + 1);
+        if (open < 0 || close < 0)
+            continue;
+        tried.append({message.text.mid(open + 1, close - open - 1), message.type == QtInfoMsg});
     }
-    return false;
-}
-#endif
-
-// X11 first where Qt would take Wayland while an X server is at hand; Wayland still next, in
-// case that server does not answer.
-QByteArray preferredPlatforms(int argc, char **argv)
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    const bool waylandSession =
-        qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
-    if (waylandSession && !qEnvironmentVariableIsEmpty("DISPLAY") && !userChosePlatform(argc, argv))
-        return QByteArrayLiteral("xcb;wayland");
-#else
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-#endif
-    return {};
+    return tried;
 }
 
-// What stopped the window system named, from what Qt said while trying it.
-QString whatIsMissing(const QString &platform, const QStringList &said)
+// Whether Qt warned in one of its categories: the xcb plugin's, qt.qpa.xcb, warns before it gives
+// up only when it cannot connect to its display.
+bool saidIn(const QList<HeldMessage> &said, const char *category)
 {
-    if (platform == QLatin1String("xcb")) {
-        static const QRegularExpression display(
-            QStringLiteral("could not connect to display (.*)$"));
-        for (const QString &text : said) {
-            const QRegularExpressionMatch match = display.match(text);
-            if (!match.hasMatch())
-                continue;
-            const QString name = match.captured(1).trimmed();
-            return name.isEmpty() ? QStringLiteral("no X display is set")
-                                  : QStringLiteral("the X display %1 does not answer").arg(name);
-        }
+    return std::any_of(said.begin(), said.end(), [category](const HeldMessage &message) {
+        return message.category == category && message.type == QtWarningMsg;
+    });
+}
+
+// What stopped a window system that is there.
+QString whatIsMissing(const QString &platform, const QList<HeldMessage> &said)
+{
+    if (platform == QLatin1String("xcb") && saidIn(said, "qt.qpa.xcb")) {
+        return xDisplay.isEmpty()
+                   ? QStringLiteral("no X display is set")
+                   : QStringLiteral("the X display %1 does not answer").arg(xDisplay);
     }
     if (platform.startsWith(QLatin1String("wayland"))) {
         const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -82,24 +86,18 @@ QString whatIsMissing(const QString &platform, const QStringList &said)
 // One line for the user out of what Qt said: what is missing, and how to run the program.
 QString explain(const QString &fatal)
 {
-    QStringList said;
+    QList<HeldMessage> said;
     {
         const std::lock_guard lock(heldLock);
-        for (const HeldMessage &message : held)
-            said << message.text;
+        said = held;
     }
-    static const QRegularExpression tried(
-        QStringLiteral("^Could not (find|load) the Qt platform plugin \"([^\"]*)\""));
     QStringList missing, how;
     // Whether a window system that is there did not start, for want of a display.
     bool noDisplay = false;
-    for (const QString &text : said) {
-        const QRegularExpressionMatch match = tried.match(text);
-        if (!match.hasMatch())
-            continue;
-        const QString platform = match.captured(2);
-        if (match.captured(1) == QLatin1String("find")) {
-            missing << QStringLiteral("there is no window system \"%1\"").arg(platform);
+    for (const Tried &tried : triedPlatforms(said)) {
+        if (!tried.found) {
+            missing << QStringLiteral("there is no window system \"%1\"").arg(tried.platform);
+            // Qt names the plugins it has only in the text of its fatal message.
             static const QRegularExpression available(
                 QStringLiteral("Available platform plugins are: ([^\n]*)\\."));
             const QRegularExpressionMatch names = available.match(fatal);
@@ -108,11 +106,11 @@ QString explain(const QString &fatal)
                                          : QString());
             continue;
         }
-        missing << whatIsMissing(platform, said);
+        missing << whatIsMissing(tried.platform, said);
         noDisplay = true;
-        if (platform == QLatin1String("xcb"))
+        if (tried.platform == QLatin1String("xcb"))
             how << QStringLiteral("give it a running X server with DISPLAY or -display");
-        else if (platform.startsWith(QLatin1String("wayland")))
+        else if (tried.platform.startsWith(QLatin1String("wayland")))
             how << QStringLiteral("give it a running Wayland compositor with WAYLAND_DISPLAY");
     }
     if (missing.isEmpty())
@@ -146,7 +144,8 @@ void holdBack(QtMsgType type, const QMessageLogContext &context, const QString &
         held.append({type, context.file, context.function, context.category, context.line, text});
         return;
     }
-    // Qt gives up only when no window system could start; anything else fatal is not ours.
+    // Qt gives up only when no window system could start; anything else fatal is not ours. That
+    // message has no category of its own, so it is known by its words.
     if (!text.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
         replayHeld();
         passOn(type, context, text);
@@ -167,7 +166,13 @@ PlatformStart::PlatformStart(int argc, char **argv)
 {
     programName = argc > 0 && argv[0] ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()
                                       : QStringLiteral("kalimbara");
-    if (const QByteArray preferred = preferredPlatforms(argc, argv); !preferred.isEmpty()) {
+    xDisplay = qEnvironmentVariable("DISPLAY");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "--display") == 0)
+            xDisplay = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (const QByteArray preferred = Platform::PreferredWindowSystems(argc, argv);
+        !preferred.isEmpty()) {
         hadPlatform_ = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
         platform_ = qgetenv("QT_QPA_PLATFORM");
         replaced_ = true;

@@ -1,7 +1,5 @@
 #include "stdctrls.h"
 
-#include "forms.h"
-
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -56,7 +54,7 @@ void TButton::setTabStop(bool tabStop)
 
 void TButton::Click()
 {
-    TApplication::Guarded([this] { onClick_.invoke(this); });
+    onClick_.invoke(this);
 }
 
 void TButton::keyPressEvent(QKeyEvent *event)

@@ -1,7 +1,5 @@
 #include "timer.h"
 
-#include "forms.h"
-
 #include <QElapsedTimer>
 #include <QTimerEvent>
 
@@ -112,7 +110,7 @@ void TTimer::wake()
     const quint64 generation = generation_;
     if (source_->Now() >= due(ticks_ + 1)) {
         ++ticks_;
-        TApplication::Guarded([this] { onTimer_.invoke(this); });
+        onTimer_.invoke(this);
         // The handler may have stopped or restarted the timer; that has set its own schedule.
         if (generation != generation_ || !enabled_)
             return;
@@ -120,6 +118,6 @@ void TTimer::wake()
     if (!source_->Arm(due(ticks_ + 1))) {
         // Nothing can throw to a handler here: the timer stops and says why, as a start would.
         enabled_ = false;
-        TApplication::ReportException(NoTimers);
+        ReportError(NoTimers);
     }
 }

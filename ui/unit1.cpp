@@ -76,7 +76,7 @@ static TImage *TaskHolder(TForm1 *form, int32_t n)
 static void DecodeNextTask(TForm1 *form)
 {
     if (TImage *next = TaskHolder(form, TaskNo + 1))
-        next->Picture()->DecodeAhead();
+        next->DecodeAhead();
 }
 
 static void ShowTask(TForm1 *form, TImage *holder)
@@ -118,8 +118,9 @@ static void ShowTaskNo(TForm1 *form)
     form->Lbl_nz->setCaption(IntToStr(TaskNo));
 }
 
-// No message, and both counters of the score at "0".
-static void ClearScore(TForm1 *form)
+// No message, and both counters of the score showing "0"; the counts themselves are the
+// caller's to set.
+static void ClearScoreLabels(TForm1 *form)
 {
     form->L_ver->setCaption(QString());
     form->Lbl_np->setCaption(QStringLiteral("0"));
@@ -128,7 +129,7 @@ static void ClearScore(TForm1 *form)
 
 void TForm1::FormCreate(TObject *)
 {
-    ClearScore(this);
+    ClearScoreLabels(this);
     ShowTaskNo(this);
     Form1->setDoubleBuffered(true);
     ShowTask(this, Img_z1);
@@ -157,7 +158,7 @@ void TForm1::Btn_zdClick(TObject *)
 
 void TForm1::Btn_2Click(TObject *)
 {
-    ClearScore(this);
+    ClearScoreLabels(this);
     TaskNo = 1;
     ShowTaskNo(this);
     ShowTask(this, Img_z1);

@@ -1,0 +1,71 @@
+#include "fonts.h"
+
+#include "classes.h"
+#include "fontfile.h"
+#include "platform.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace Fonts {
+
+void RegisterStandIns()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    Platform::PrepareFonts();
+    // The faces the build carries, all of them (toolkit/CMakeLists.txt names them).
+    const QDir carried(QStringLiteral(":/fonts"));
+    const QStringList faces = carried.entryList(QDir::Files);
+    if (faces.isEmpty())
+        qFatal("the program carries no fonts");
+    bool refused = false;
+    for (const QString &face : faces) {
+        const QString file = carried.filePath(face);
+        // Read where the resource lies, so that neither registering the face nor opening it for
+        // each font copies the file.
+        const QByteArray data = ResourceData(file);
+        // Some window systems take no fonts from a program at all (Qt's minimal one); there the
+        // system's faces stand in. A carried font that is no font is a broken build.
+        if (QFontDatabase::addApplicationFontFromData(data) < 0) {
+            if (!IsFontFile(data))
+                qFatal("the carried font %s is damaged", qPrintable(file));
+            refused = true;
+        }
+    }
+    if (refused)
+        qWarning("this window system cannot use the program's own fonts: the system's faces "
+                 "stand in, and the window may measure differently");
+    registered = true;
+}
+
+static QString standInFor(const QString &face)
+{
+    if (const QString system = Platform::SystemFace(face); !system.isEmpty())
+        return system;
+    if (face == QLatin1String("Times New Roman"))
+        return QStringLiteral("Liberation Serif");
+    // "MS Sans Serif" and "Arial Unicode MS" share Arial's metrics closely enough; fontconfig
+    // would otherwise fall back to a wider face.
+    return QStringLiteral("Liberation Sans");
+}
+
+QFont Make(const QString &face, int height, const QFont &base)
+{
+    QFont font = base;
+    font.setFamilies({standInFor(face)});
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoFontMerging));
+    // A fixed hinting keeps advances the same whatever the desktop asks for.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    if (height < 0) {
+        font.setPixelSize(-height);
+    } else if (height > 0) {
+        // The cell height includes the internal leading; Liberation's cell is 1.15 em.
+        font.setPixelSize(qMax(1, qRound(height / 1.15)));
+    }
+    return font;
+}
+
+} // namespace Fonts

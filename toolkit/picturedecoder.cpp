@@ -1,0 +1,61 @@
+#include "picturedecoder.h"
+
+#include "gifcheck.h"
+#include "jpegdecoder.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace {
+
+// A JPEG has no transparency, and decodes to three bytes a pixel: a page without colour is kept
+// as grey levels, in a third of the memory. Where all three channels agree they are copied across
+// in the same pass that looks for colour. QImage's own way to grey goes through a colour
+// transform to linear light, which for a page that is grey already changes nothing and costs
+// more than decoding it.
+QImage compactJpeg(QImage image)
+{
+    if (image.format() != QImage::Format_RGB888)
+        return image;
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return image;
+    // The sizes are read once: QImage's accessors are calls into the library, which the loop
+    // would otherwise make for every pixel. A row is copied whole before it is judged, so that
+    // the copy needs no branch.
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const uchar *in = image.constScanLine(y);
+        uchar *out = grey.scanLine(y);
+        uint colour = 0;
+        for (int x = 0; x < width; ++x, in += 3) {
+            colour |= uint(in[0] ^ in[1]) | uint(in[0] ^ in[2]);
+            out[x] = in[0];
+        }
+        if (colour)
+            return image;
+    }
+    return grey;
+}
+
+} // namespace
+
+DecodedPicture DecodePicture(const QByteArray &data, const QByteArray &format, int ratio)
+{
+    DecodedPicture decoded;
+    if (format == "jpeg") {
+        decoded.image = compactJpeg(DecodeJpeg(data, &decoded.why));
+    } else if (format == "gif" && !IsWholeGif(data, &decoded.why)) {
+        return decoded;
+    } else {
+        QBuffer buffer;
+        buffer.setData(data);
+        QImageReader reader(&buffer, format);
+        decoded.image = reader.read();
+        if (decoded.image.isNull())
+            decoded.why = reader.errorString();
+    }
+    decoded.image.setDevicePixelRatio(ratio);
+    return decoded;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMargins>
+#include <QString>
+#include <qnamespace.h>
+
+#include <memory>
+
+class QWidget;
+
+// What differs between the platforms the program runs on, one file each, chosen by CMake:
+// platform_linux.cpp (Linux desktops: X11, fontconfig, AT-SPI), platform_windows.cpp and
+// platform_web.cpp (a web browser, through Qt for WebAssembly). The shared files call these and
+// test for no platform themselves.
+namespace Platform {
+
+// The window systems for Qt to try, in order, as QT_QPA_PLATFORM names them, where the user chose
+// none; empty for Qt's own choice. Called before the application object, with its command line.
+QByteArray PreferredWindowSystems(int argc, char **argv);
+
+// Whether the system's own style draws the controls (Windows' visual styles). Elsewhere the
+// program has one look on every desktop, whatever its theme.
+bool HasOwnLook();
+
+// Called once, before the first font is asked for.
+void PrepareFonts();
+// The system's own face for a window definition's face, where the system has it and draws it
+// itself; empty where a carried face stands in.
+QString SystemFace(const QString &face);
+
+// The flags of a top-level window as this platform needs them: flags are the portable ones, for a
+// window whose frame is fixed (a caption with the close box only), and of the thin kind of a tool
+// window.
+Qt::WindowFlags WindowFlags(Qt::WindowFlags flags, bool fixedFrame, bool toolWindow);
+// Whether the window system places a top-level window by its client area and frames it with
+// margins of its own, not those Qt assumes (Windows' own desktop, not Qt's offscreen platform).
+bool FramesByClientArea();
+// Those margins, around the client area of a window that has its native window.
+QMargins FrameMargins(const QWidget *window);
+
+// The program's entry in the taskbar where its main window cannot hold one itself (a tool window
+// on Windows): a window of the application's own, which lasts until this is destroyed.
+class TaskbarEntry
+{
+public:
+    virtual ~TaskbarEntry() = default;
+};
+// Called once the main window is shown; null where the window holds its own entry.
+std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QString &title);
+
+// Whether a native event tells that the window's own native window is gone, destroyed by another
+// program rather than closed: the window system will show it no more, and nothing can close it.
+bool IsDestroyedByOthers(const QWidget *window, const QByteArray &eventType, void *message);
+// Gives the native window its caption also in the form that readers older than Unicode take, in
+// whatever locale the program runs; called once the native window exists and after each change
+// of the caption.
+void NameForOlderReaders(QWidget *window);
+
+// Called once the message loop has been told to end, with the program's exit code: where the loop
+// never returns to main (a web page), the program ends here.
+void LoopEnding(int exitCode);
+
+// The window system's own way to the screen reader: has it say text at once, on behalf of
+// window.
+void AnnounceToScreenReader(QWidget *window, const QString &text);
+
+} // namespace Platform
