@@ -86,7 +86,7 @@ int main(int argc, char *argv[])
         Form1 = new TForm1;
         steps.step("TForm1 read from its definition");
         Form1->Loaded();
-        steps.step("Loaded (bindings, pictures taken)");
+        steps.step("Loaded (bindings, tab order, stacking)");
         Form1->DoCreate();
         steps.step("FormCreate");
         window = Form1;
