@@ -1227,7 +1227,8 @@ def run_bench(results, bare_site, rounds=5):
             page.open("about:blank")
             time.sleep(0.3)
             warm.append(WebProgram(page, program_url(k_port)).first_draw)
-            # And once more: by now the browser keeps the compiled WebAssembly as well.
+            # And once more: a page opened afresh gets a renderer of its own, which compiles
+            # the functions it calls again; this shows whether anything of the last load helped.
             page.open("about:blank")
             time.sleep(0.3)
             later.append(WebProgram(page, program_url(k_port)).first_draw)
