@@ -162,7 +162,8 @@ if os.path.exists(web_path):
                 f"first visit {w / b:.2f}", "ratio <= 1.0", verdict(w / b <= 1.0))
         if "later_first_frame" in web:
             w = float(web["later_first_frame"]["ms"])
-            row(f"Web version, first frame of the load after that (median of {web['later_first_frame']['rounds']})",
+            row(f"Web version, first frame of the load after that "
+                f"(median of {web['later_first_frame']['rounds']})",
                 f"{w:.0f} ms (all: {web['later_first_frame']['all']}), ratio to the bare window's "
                 f"first visit {w / b:.2f}")
     if "offline_first_frame" in web:
