@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QWindow>
 
@@ -253,9 +254,11 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    // One look on every desktop, whatever its theme, dark ones included.
+    // One look on every desktop, whatever its theme, dark ones included. Where Qt has chosen
+    // Fusion itself (a web page) its style stays: another of the same kind would only replace it.
     if (!Platform::HasOwnLook()) {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        if (QApplication::style()->name() != QLatin1String("fusion"))
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setPalette(LightPalette());
     }
     Fonts::RegisterStandIns();
