@@ -62,25 +62,11 @@ void TGraphic::StartDecoding() const
         decoding_ = DecodeOnWorker(data_, format_, ratio_);
 }
 
-namespace {
-// The format of a picture file whose first bytes give it away, as Qt's readers of those formats
-// test them; else empty, and Qt's readers are asked in turn. Named, the format's reader is the
-// only one asked.
-QByteArray formatBySignature(const QByteArray &data)
-{
-    if (data.startsWith("\xFF\xD8"))
-        return QByteArrayLiteral("jpeg");
-    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
-        return QByteArrayLiteral("gif");
-    return {};
-}
-} // namespace
-
 std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio, QString name)
 {
     QBuffer buffer;
     buffer.setData(data);
-    QImageReader reader(&buffer, formatBySignature(data));
+    QImageReader reader(&buffer);
     const QByteArray format = reader.format();
     const QSize pixels = reader.size();
     if (format.isEmpty() || !pixels.isValid() || pixels.isEmpty())
