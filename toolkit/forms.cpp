@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
-#include <QStyle>
 #include <QStyleFactory>
 #include <QWindow>
 
@@ -254,11 +253,9 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    // One look on every desktop, whatever its theme, dark ones included. Where Qt has chosen
-    // Fusion itself (a web page) its style stays: another of the same kind would only replace it.
+    // One look on every desktop, whatever its theme, dark ones included.
     if (!Platform::HasOwnLook()) {
-        if (QApplication::style()->name() != QLatin1String("fusion"))
-            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setPalette(LightPalette());
     }
     Fonts::RegisterStandIns();
