@@ -12,10 +12,10 @@ namespace Fonts {
 
 namespace {
 
-// The files in a folder of the program's resources, by name. Read from the resource tree itself:
-// a directory listing (QDir) would also match every name against a wildcard, sort by a
-// comparator of its own and stat each entry, which costs more than registering the faces where
-// each function is compiled on its first call (a web page).
+// The files in a folder of the program's resources, by name, read from the resource tree itself.
+// A directory listing (QDir) would also match each name against a wildcard, sort with a comparator
+// of its own and read each entry's details: in a web page, where each function is compiled on its
+// first call, some sixty functions more before the first frame.
 QStringList resourceFiles(const QString &folder)
 {
     struct Entry : QResource
