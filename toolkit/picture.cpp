@@ -2,6 +2,7 @@
 
 #include "classes.h"
 #include "decodeworker.h"
+#include "imagereaders.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -66,9 +67,17 @@ std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio,
 {
     QBuffer buffer;
     buffer.setData(data);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    const QSize pixels = reader.size();
+    QByteArray format = FormatBySignature(data);
+    QSize pixels;
+    buffer.open(QIODevice::ReadOnly);
+    if (const auto reader = BuiltInReader(&buffer, format)) {
+        if (reader->supportsOption(QImageIOHandler::Size))
+            pixels = reader->option(QImageIOHandler::Size).toSize();
+    } else {
+        QImageReader anyReader(&buffer);
+        format = anyReader.format();
+        pixels = anyReader.size();
+    }
     if (format.isEmpty() || !pixels.isValid() || pixels.isEmpty())
         return nullptr;
     // Neither a JPEG nor a GIF of the first version can hold transparency.

@@ -1,6 +1,7 @@
 #include "picturedecoder.h"
 
 #include "gifcheck.h"
+#include "imagereaders.h"
 #include "jpegdecoder.h"
 
 #include <QBuffer>
@@ -51,10 +52,19 @@ DecodedPicture DecodePicture(const QByteArray &data, const QByteArray &format, i
     } else {
         QBuffer buffer;
         buffer.setData(data);
-        QImageReader reader(&buffer, format);
-        decoded.image = reader.read();
-        if (decoded.image.isNull())
-            decoded.why = reader.errorString();
+        buffer.open(QIODevice::ReadOnly);
+        if (const auto reader = BuiltInReader(&buffer, format)) {
+            // As QImageReader reads it, and says so where it cannot.
+            if (!reader->read(&decoded.image)) {
+                decoded.image = {};
+                decoded.why = QStringLiteral("Unable to read image data");
+            }
+        } else {
+            QImageReader anyReader(&buffer, format);
+            decoded.image = anyReader.read();
+            if (decoded.image.isNull())
+                decoded.why = anyReader.errorString();
+        }
     }
     decoded.image.setDevicePixelRatio(ratio);
     return decoded;
