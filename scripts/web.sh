@@ -17,7 +17,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 kalimbara_web_packages=(emscripten node-acorn "${kalimbara_host_packages[@]}" fonttools brotli python3)
 # Beside the Linux build and its tests, whose program and end-to-end tests the browser tests use.
-kalimbara_web_test_packages=(chromium imagemagick nginx libnginx-mod-http-brotli-static)
+kalimbara_web_test_packages=(chromium imagemagick nginx libnginx-mod-http-brotli-static openssl)
 
 # Qt's CMake finds Emscripten through an emsdk layout: $EMSDK/.emscripten names the Emscripten root
 # below it, which must hold an `emcc`. Debian keeps Emscripten's files in its share folder and its
