@@ -5,8 +5,7 @@
 #   scripts/windows.sh          builds the zip and the installer
 #   scripts/windows.sh --test   also runs the widget tests under Wine, then starts the zip in a
 #                               clean Wine prefix, installs, upgrades and removes the installer
-#                               in another, checks signing (and runs the end-to-end tests, where
-#                               present)
+#                               in another, checks signing and runs the end-to-end tests
 #
 # Given a code-signing certificate (KALIMBARA_SIGN_CERT and KALIMBARA_SIGN_KEY, see
 # scripts/windows-sign.sh), the program and the installer are signed.
@@ -103,9 +102,7 @@ if [ "$testing" -eq 1 ]; then
     bash "$KALIMBARA_ROOT/scripts/windows-sign-check.sh" "$stage/$name/kalimbara.exe" "$msi" \
         "$windows_build/installprobe.exe" || failed=1
     echo "Windows installer and signing checked in $((SECONDS - started)) s"
-    # The end-to-end tests of the Windows program, where they are.
-    if [ -f "$KALIMBARA_ROOT/scripts/windows-e2e.sh" ]; then
-        bash "$KALIMBARA_ROOT/scripts/windows-e2e.sh" "$stage/$name/kalimbara.exe" || failed=1
-    fi
+    # The end-to-end tests of the Windows program.
+    bash "$KALIMBARA_ROOT/scripts/windows-e2e.sh" "$stage/$name/kalimbara.exe" || failed=1
 fi
 exit "$failed"
