@@ -119,9 +119,10 @@ system_faces=0 run_windows_test tst_winfonts "$fonts_test"
 system_faces=1 run_windows_test tst_winfonts-with-system-faces "$fonts_test"
 
 # What the window tells a screen reader through UI Automation: with Wine's UIAutomationCore.dll,
-# which has no notification events, and with a stand-in in its place that records them.
-run_windows_test tst_winannounce "$announce_test"
-recorded_uia=1 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;uiautomationcore=n" \
+# which has no notification events, and with a stand-in in its place that records them. Each run
+# tells the test which it has, and the test fails where the prefix gave the other.
+KALIMBARA_UIA_CORE=wine run_windows_test tst_winannounce "$announce_test"
+KALIMBARA_UIA_CORE=stand-in recorded_uia=1 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;uiautomationcore=n" \
     run_windows_test tst_winannounce-recorded "$announce_test"
 
 exit "$failed"
