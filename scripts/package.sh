@@ -7,6 +7,7 @@
 #
 # The test installs into this machine (as root, or with sudo) and purges the package again, so it
 # refuses to run where kalimbara is installed already.
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
 KALIMBARA_BUILD=${KALIMBARA_DEB_BUILD:-$KALIMBARA_ROOT/build-deb}
 launcher=/usr/share/applications/org.kalimbara.Kalimbara.desktop
@@ -43,8 +44,9 @@ check_control() {
     changelog=$(dpkg-parsechangelog -l "$KALIMBARA_ROOT/packaging/changelog" -S Version)
     release=$(grep -o -m1 '<release version="[^"]*"' \
         "$KALIMBARA_ROOT/app/desktop/org.kalimbara.Kalimbara.metainfo.xml" | cut -d'"' -f2)
-    [ "$package" = "$version" ] && [ "$changelog" = "$version" ] && [ "$release" = "$version" ] \
-        || fail "versions differ: project $version, package $package, changelog $changelog, AppStream $release"
+    if [ "$package" != "$version" ] || [ "$changelog" != "$version" ] || [ "$release" != "$version" ]; then
+        fail "versions differ: project $version, package $package, changelog $changelog, AppStream $release"
+    fi
     [ "$(basename "$deb")" = "kalimbara_${version}_$(dpkg --print-architecture).deb" ] \
         || fail "unexpected package name $(basename "$deb")"
     local depends

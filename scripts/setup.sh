@@ -1,7 +1,20 @@
+# shellcheck shell=bash
 # Shared by run.sh, test.sh and every script: the Debian packages the builds and the tests need
 # and their installing (only those missing), the Linux build into build/ (KALIMBARA_BUILD), and
 # how long a test waits. Source it.
-set -euo pipefail
+# The package lists are read by the scripts that source this file.
+# shellcheck disable=SC2034
+
+# A step that fails ends the script, and says which it was and where: also a step inside $(...)
+# or a function, whose own words may go nowhere (errtrace hands the trap on to those).
+kalimbara_step_failed() { # <exit code> <command> <file> <line>
+    echo "${3##*/}:$4: '$2' failed with exit code $1" >&2
+}
+kalimbara_stop_at_failures() {
+    set -Eeuo pipefail
+    trap 'kalimbara_step_failed $? "$BASH_COMMAND" "${BASH_SOURCE[0]}" "$LINENO"' ERR
+}
+kalimbara_stop_at_failures
 
 KALIMBARA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KALIMBARA_BUILD=${KALIMBARA_BUILD:-$KALIMBARA_ROOT/build}
@@ -24,6 +37,7 @@ kalimbara_test_packages=(
     desktop-file-utils appstream
     qt6-gtk-platformtheme qt6-wayland weston
     orca at-spi2-core dbus-daemon
+    shellcheck
 )
 
 # apt-get, one at a time: builds of this project that run side by side (the cross builds' Qts

@@ -7,7 +7,9 @@
 #   scripts/web.sh --test          build, then run the browser tests in Chromium
 #   scripts/web.sh --bench FILE    build it and a bare Qt window, then write the sizes and first
 #                                  frames of both to FILE
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
+# shellcheck source=qt-from-source.sh
 source "$KALIMBARA_ROOT/scripts/qt-from-source.sh"
 
 KALIMBARA_WEB_BUILD=${KALIMBARA_WEB_BUILD:-$KALIMBARA_ROOT/build-web}

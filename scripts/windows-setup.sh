@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Shared by the Windows scripts, sourced after setup.sh: the Debian packages of the cross build and
 # of Wine, where MinGW's runtime DLLs lie, and Wine prefixes as the tests use them.
-set -euo pipefail
+# The package lists are read by the scripts that source this file.
+# shellcheck disable=SC2034
 
 kalimbara_mingw_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
@@ -28,7 +30,12 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # kalimbara_wine_boot PREFIX: a new Wine prefix, booted, its wineserver ended.
 kalimbara_wine_boot() {
-    WINEPREFIX="$1" DISPLAY= wineboot --init >/dev/null 2>&1
+    local said
+    if ! said=$(WINEPREFIX="$1" DISPLAY='' wineboot --init 2>&1); then
+        printf '%s\n' "$said" >&2
+        echo "wineboot could not boot a Wine prefix in $1" >&2
+        return 1
+    fi
     WINEPREFIX="$1" wineserver --wait
 }
 

@@ -9,8 +9,11 @@
 #
 # Given a code-signing certificate (KALIMBARA_SIGN_CERT and KALIMBARA_SIGN_KEY, see
 # scripts/windows-sign.sh), the program and the installer are signed.
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
+# shellcheck source=qt-from-source.sh
 source "$KALIMBARA_ROOT/scripts/qt-from-source.sh"
+# shellcheck source=windows-setup.sh
 source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
 testing=0 qt_only=0

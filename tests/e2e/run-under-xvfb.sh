@@ -13,9 +13,10 @@ deadline=$((SECONDS + ${KALIMBARA_XVFB_DEADLINE:-60}))
 
 workdir=$(mktemp -d)
 cleanup() {
-    [ -n "${probe_pid:-}" ] && kill "$probe_pid" 2>/dev/null || true
-    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
+    local pid
+    for pid in "${probe_pid:-}" "${wm_pid:-}" "${x_pid:-}"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
     rm -rf "$workdir"
 }
@@ -38,7 +39,8 @@ until [ -s "$workdir/display" ]; do
     [ "$SECONDS" -lt "$deadline" ] || give_up "no X server after ${KALIMBARA_XVFB_DEADLINE:-60} s"
     sleep 0.05
 done
-export DISPLAY=":$(head -n1 "$workdir/display")"
+DISPLAY=":$(head -n1 "$workdir/display")"
+export DISPLAY
 
 # Openbox as Debian sets it up, but for the binding of a press in a window's client area to focus
 # and raise the window. To see that press first, openbox holds the pointer (a synchronous grab)
