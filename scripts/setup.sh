@@ -73,9 +73,16 @@ kalimbara_build_targets() {
     cmake --build "$KALIMBARA_BUILD" --target "$@"
 }
 
-# How long a test waits for anything it is owed: a window, a paint, a program's end. A fraction of
-# it on an idle machine; a loaded one with two cores, or Wine in a fresh prefix, takes seconds.
-KALIMBARA_PATIENCE=${KALIMBARA_PATIENCE:-60}
+# How long a test waits for anything it is owed: a window, a paint, a program's end, in seconds;
+# the same as the C++ tests' Patience, from its line in tests/support/patience.h. The tests this
+# starts take it from the environment (tests/web/browser.py, tests/e2e/run-under-xvfb.sh).
+if [ -z "${KALIMBARA_PATIENCE:-}" ]; then
+    KALIMBARA_PATIENCE=$(sed -n 's/^inline constexpr int PatienceSeconds = \([0-9][0-9]*\);$/\1/p' \
+        "$KALIMBARA_ROOT/tests/support/patience.h")
+    [ -n "$KALIMBARA_PATIENCE" ] \
+        || { echo "setup.sh: no line 'inline constexpr int PatienceSeconds = N;' in tests/support/patience.h" >&2; exit 1; }
+fi
+export KALIMBARA_PATIENCE
 
 # kalimbara_wait_until COMMAND...: runs COMMAND every tenth of a second until it succeeds, and
 # fails once KALIMBARA_PATIENCE seconds have passed without.

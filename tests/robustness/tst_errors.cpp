@@ -1,6 +1,7 @@
 #include "faketimersource.h"
 #include "formfixture.h"
 #include "handlersform.h"
+#include "patience.h"
 #include "throwingform.h"
 
 #include <QEventLoop>
@@ -53,7 +54,7 @@ int runInTheLoop(const QList<std::function<void()>> &steps)
     for (const auto &step : steps)
         QTimer::singleShot(0, step);
     QTimer::singleShot(0, &loop, [&loop] { loop.exit(0); });
-    QTimer::singleShot(10000, &loop, [&loop] { loop.exit(2); });
+    QTimer::singleShot(Patience, &loop, [&loop] { loop.exit(2); });
     return loop.exec();
 }
 
@@ -149,8 +150,8 @@ QStringList runToTheEnd(const QString &file, const QStringList &arguments, QProc
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // In text mode, as the program prints: on Windows its lines end in "\r\n".
     program.start(file, arguments, QIODevice::ReadWrite | QIODevice::Text);
-    if (!program.waitForFinished(60000))
-        return {QStringLiteral("still running after 60 s")};
+    if (!program.waitForFinished(Patience))
+        return {QStringLiteral("still running after %1 s").arg(PatienceSeconds)};
     return QString::fromUtf8(program.readAllStandardOutput())
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
