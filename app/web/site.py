@@ -5,7 +5,8 @@
     site.py OUT --compress-only
 
 OUT gets the page, the program's script and WebAssembly, its icons, the web app manifest and the
-service worker. The page is made at the client size of the window, which the build reads from
+service worker. The icons are the ones the manifest lists, each the picture of its size in ICONS
+(kalimbara-SIZE.png), under the name the manifest gives it. The page is made at the client size of the window, which the build reads from
 the window definition. The version is a digest of all of them: the page asks for the script and the
 WebAssembly under it, and the service worker keeps the files in a cache named by it, with the
 digest of each file, so a version is taken into the cache whole or not at all. Beside every
@@ -23,7 +24,6 @@ import shutil
 import subprocess
 import sys
 
-ICON_SIZES = (48, 64, 128, 256)
 COMPRESSED = (".br", ".gz")
 
 
@@ -71,14 +71,15 @@ def compress(folder):
 
 def gather(out, web, icons, js, wasm, client_size, plain=False):
     os.makedirs(out, exist_ok=True)
+    manifest = read(os.path.join(web, "manifest.json"))
     files = {
         "kalimbara.js": read(js),
         "kalimbara.wasm": read(wasm),
-        "kalimbara.png": read(os.path.join(icons, "kalimbara-32.png")),
-        "manifest.json": read(os.path.join(web, "manifest.json")),
+        "manifest.json": manifest,
     }
-    for size in ICON_SIZES:
-        files[f"kalimbara-{size}.png"] = read(os.path.join(icons, f"kalimbara-{size}.png"))
+    for icon in json.loads(manifest)["icons"]:
+        size = icon["sizes"].split("x")[0]
+        files[icon["src"]] = read(os.path.join(icons, f"kalimbara-{size}.png"))
     width, height = client_size
     page = (read(os.path.join(web, "kalimbara.html"))
             .replace(b"@KALIMBARA_CLIENT_WIDTH@", str(width).encode())
