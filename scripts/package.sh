@@ -11,8 +11,6 @@
 source "$(dirname "$0")/setup.sh"
 KALIMBARA_BUILD=${KALIMBARA_DEB_BUILD:-$KALIMBARA_ROOT/build-deb}
 launcher=/usr/share/applications/org.kalimbara.Kalimbara.desktop
-# What making a package needs beside the build: dpkg-shlibdeps and the file command it runs.
-deb_packages=(dpkg-dev file)
 
 apt_get() { kalimbara_apt_get -y "$@"; }
 fail() {
@@ -168,12 +166,13 @@ case "${1:-}" in
         launch_under_x "$@"
         ;;
     --test)
-        kalimbara_install "${kalimbara_packages[@]}" "${deb_packages[@]}" lintian "${kalimbara_x_packages[@]}"
+        kalimbara_install "${kalimbara_packages[@]}" "${kalimbara_deb_packages[@]}" \
+            "${kalimbara_deb_test_packages[@]}" "${kalimbara_x_packages[@]}"
         build_package
         test_package "$(ls "$KALIMBARA_BUILD"/kalimbara_*.deb)"
         ;;
     "")
-        kalimbara_install "${kalimbara_packages[@]}" "${deb_packages[@]}"
+        kalimbara_install "${kalimbara_packages[@]}" "${kalimbara_deb_packages[@]}"
         build_package
         ;;
     *)

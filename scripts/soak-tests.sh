@@ -45,7 +45,7 @@ for target in "${targets[@]}"; do
 done
 
 if [ "$load" -eq 1 ]; then
-    kalimbara_install stress-ng
+    kalimbara_install "${kalimbara_load_packages[@]}"
     stress-ng --cpu "$(nproc)" --quiet &
     load_pid=$!
     trap 'kill "$load_pid" 2>/dev/null || true' EXIT

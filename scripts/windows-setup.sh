@@ -1,12 +1,6 @@
 # shellcheck shell=bash
-# Shared by the Windows scripts, sourced after setup.sh: the Debian packages of the cross build and
-# of Wine, where MinGW's runtime DLLs lie, and Wine prefixes as the tests use them.
-# The package lists are read by the scripts that source this file.
-# shellcheck disable=SC2034
-
-kalimbara_mingw_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
-kalimbara_wine_packages=(wine wine64)
+# Shared by the Windows scripts, sourced after setup.sh (which lists their Debian packages): where
+# MinGW's runtime DLLs lie, and Wine prefixes as the tests use them.
 
 # The folders of MinGW's runtime DLLs, the C++ library and the threads, one a line: a program
 # straight from the build finds them there, where a deployed one has them beside it.

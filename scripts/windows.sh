@@ -25,10 +25,11 @@ case "${1:-}" in
 esac
 
 windows_build=${KALIMBARA_WINDOWS_BUILD:-$KALIMBARA_ROOT/build-windows}
-kalimbara_install "${kalimbara_host_packages[@]}" "${kalimbara_mingw_packages[@]}" wixl
-[ -z "${KALIMBARA_SIGN_CERT:-}" ] || kalimbara_install osslsigncode
+kalimbara_install "${kalimbara_host_packages[@]}" "${kalimbara_mingw_packages[@]}" \
+    "${kalimbara_msi_packages[@]}"
+[ -z "${KALIMBARA_SIGN_CERT:-}" ] || kalimbara_install "${kalimbara_sign_packages[@]}"
 [ "$testing" -eq 0 ] || kalimbara_install "${kalimbara_wine_packages[@]}" "${kalimbara_test_packages[@]}" \
-    msitools osslsigncode openssl
+    "${kalimbara_windows_test_packages[@]}"
 
 # Qt's install remembers the toolchain file by its path, so it gets a copy of it in the cache
 # that no checkout can move or change; its name carries its contents, and so does Qt's key.
