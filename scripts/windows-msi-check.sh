@@ -73,13 +73,15 @@ msiexec() { # <expected Windows exit code> <log name> <msiexec arguments...>
     say "msiexec $* /qn: exit code $expected"
 }
 # probe <what...>: what installprobe.exe tells, one fact a line; where it fails, why, and a
-# failure, which the caller reports with fail (inside $(...) fail would record nothing).
+# failure, which the caller reports with fail (inside $(...) fail would record nothing). Wine's
+# own words go to a file, not into the $(...): a wineserver or desktop process that the probe
+# starts keeps them open after it ends.
 probe() {
     local said status=0
-    said=$(wine "$probe" "$@" 2>&1) || status=$?
+    said=$(wine "$probe" "$@" 2>"$work/probe.err") || status=$?
     said=$(tr -d '\r' <<<"$said")
     if [ "$status" -ne 0 ]; then
-        echo "installprobe $* ended with $status: $said"
+        echo "installprobe $* ended with $status: $said $(tr -d '\r' <"$work/probe.err")"
         return 1
     fi
     echo "$said"

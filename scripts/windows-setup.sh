@@ -24,12 +24,16 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # kalimbara_wine_boot PREFIX: a new Wine prefix, booted, its wineserver ended.
 kalimbara_wine_boot() {
+    # Its words in a file: the wineserver it starts keeps them open after it ends.
     local said
-    if ! said=$(WINEPREFIX="$1" DISPLAY='' wineboot --init 2>&1); then
-        printf '%s\n' "$said" >&2
+    said=$(mktemp)
+    if ! WINEPREFIX="$1" DISPLAY='' wineboot --init >"$said" 2>&1; then
+        cat "$said" >&2
+        rm -f "$said"
         echo "wineboot could not boot a Wine prefix in $1" >&2
         return 1
     fi
+    rm -f "$said"
     WINEPREFIX="$1" wineserver --wait
 }
 

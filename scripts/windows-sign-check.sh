@@ -164,12 +164,14 @@ kalimbara_wine_boot "$WINEPREFIX"
 # trust <file>: what WinVerifyTrust says of the file (installprobe.exe trust); where there is no
 # answer, why, and a failure, which the caller reports with fail (inside $(...) fail would
 # record nothing).
+# Wine's own words go to a file, not into the $(...): a wineserver that the probe starts keeps
+# them open after it ends.
 trust() {
     local said status=0
-    said=$(wine "$probe" trust "$(kalimbara_windows_path "$work/$1")" 2>&1) || status=$?
+    said=$(wine "$probe" trust "$(kalimbara_windows_path "$work/$1")" 2>"$work/trust.err") || status=$?
     said=$(tr -d '\r' <<<"$said")
     if [ "$status" -ne 0 ] || ! grep -q '^trust=' <<<"$said"; then
-        echo "installprobe trust $1 ended with $status and no answer: $said"
+        echo "installprobe trust $1 ended with $status and no answer: $said $(tr -d '\r' <"$work/trust.err")"
         return 1
     fi
     sed -n 's/^trust=//p' <<<"$said"
