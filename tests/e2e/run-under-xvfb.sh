@@ -87,4 +87,5 @@ while xdotool search --classname kalimbara-wm-probe >/dev/null 2>&1; do
 done
 
 export QT_QPA_PLATFORM=xcb
-"$@"
+# The command's own failure is its to tell.
+"$@" || exit
