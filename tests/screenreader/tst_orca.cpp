@@ -101,8 +101,8 @@ bool TellsAPress(const QString &spoken)
 void TestOrca::initTestCase()
 {
     const QString session = qEnvironmentVariable("KALIMBARA_SESSION_DIR");
-    if (session.isEmpty())
-        QSKIP("needs the session of run-with-orca.sh");
+    QVERIFY2(!session.isEmpty(),
+             "no KALIMBARA_SESSION_DIR: the test runs in the session run-with-orca.sh makes");
     const QString socket = session + QStringLiteral("/speech.sock");
     QVERIFY2(speech_.listen(socket), qPrintable(socket));
 
