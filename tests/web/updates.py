@@ -121,9 +121,9 @@ def answers_a_press(kit, program, what):
     # From elsewhere: a move to where the pointer already is never ends (the press's --sync).
     kit.xdotool("mousemove", program.client[0], program.client[1])
     program.press(kit.click_point("Btn_zd"))
-    told = kit.wait_for(f"{what}: the page to be told of далее",
+    said = kit.wait_for(f"{what}: the page to be told of далее",
                         lambda: page.evaluate("window.__announced"), timeout=kit.PATIENCE)
-    kit.check(told == ["не выполнено"], f"{what}: after далее the page was told {told}")
+    kit.check(said == [kit.told("nextRefused")], f"{what}: after далее the page was told {said}")
 
 
 def on_hand(case, site, date):
