@@ -32,11 +32,19 @@ QRect readRect(QXmlStreamReader &xml)
     return rect;
 }
 
-// Every widget of the definition below the window, by name. A widget's geometry comes before the
-// widgets it holds, so the offset of the parent is known when a child is read.
-QHash<QString, Place> readDefinition()
+struct Definition
 {
     QHash<QString, Place> places;
+    QSize client;
+};
+
+// Every widget of the definition below the window, by name, and the window's client size. A
+// widget's geometry comes before the widgets it holds, so the offset of the parent is known when
+// a child is read.
+Definition readDefinition()
+{
+    Definition definition;
+    QHash<QString, Place> &places = definition.places;
     QFile file(QStringLiteral(KALIMBARA_WINDOW_DEFINITION));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read the window definition %s", KALIMBARA_WINDOW_DEFINITION);
@@ -54,6 +62,18 @@ QHash<QString, Place> readDefinition()
             parents.removeLast();
             offsets.removeLast();
         } else if (xml.isStartElement() && xml.name() == QLatin1String("property") &&
+                   parents.size() == 1) {
+            const auto property = xml.attributes().value(QLatin1String("name"));
+            if (property == QLatin1String("ClientWidth") ||
+                property == QLatin1String("ClientHeight")) {
+                xml.readNextStartElement(); // <number>
+                const int value = xml.readElementText().toInt();
+                if (property == QLatin1String("ClientWidth"))
+                    definition.client.setWidth(value);
+                else
+                    definition.client.setHeight(value);
+            }
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("property") &&
                    parents.size() > 1) {
             const auto property = xml.attributes().value(QLatin1String("name"));
             Place &place = places[parents.last()];
@@ -69,13 +89,20 @@ QHash<QString, Place> readDefinition()
     }
     if (xml.hasError())
         qFatal("the window definition does not read: %s", qPrintable(xml.errorString()));
-    return places;
+    if (definition.client.isEmpty())
+        qFatal("the window definition gives no client size");
+    return definition;
+}
+
+const Definition &read()
+{
+    static const Definition definition = readDefinition();
+    return definition;
 }
 
 const QHash<QString, Place> &definition()
 {
-    static const QHash<QString, Place> places = readDefinition();
-    return places;
+    return read().places;
 }
 
 } // namespace
@@ -93,6 +120,11 @@ QRect InWindow(const QString &name)
 QPoint ClickPoint(const QString &name)
 {
     return InWindow(name).center();
+}
+
+QSize ClientSize()
+{
+    return read().client;
 }
 
 QString AccessibleName(const QString &name)
