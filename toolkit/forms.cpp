@@ -156,7 +156,7 @@ static int inWindowPixels(int side, qreal ratio)
     return qRound(side / ratio);
 }
 
-TForm::Opening TForm::OpeningOn(const QRect &desktop, const QRect &room, const QPoint &origin,
+TForm::Opening TForm::OpeningOn(const QRect &desktop, const QRect &screen, const QRect &room,
                                 qreal ratio, const QSize &client, const QMargins &frame)
 {
     // The largest client area, in the window's pixels, whose screen pixels and frame fit the room.
@@ -170,9 +170,12 @@ TForm::Opening TForm::OpeningOn(const QRect &desktop, const QRect &room, const Q
     const QSize outer =
         shown + QSize(inWindowPixels(frame.left(), ratio) + inWindowPixels(frame.right(), ratio),
                       inWindowPixels(frame.top(), ratio) + inWindowPixels(frame.bottom(), ratio));
-    if (scale == 1)
-        return {scale, QRect(CentredOn(desktop, outer), outer)};
-    // The room in the window's pixels, whole ones inside it.
+    const QRect centred(CentredOn(desktop, outer), outer);
+    if (room.isEmpty())
+        return {scale, centred};
+    // The room in the window's pixels, whole ones inside it: Qt keeps the screen's top left
+    // corner in the screen's pixels.
+    const QPoint origin = screen.topLeft();
     const auto inWindow = [&](int native, int from, bool up) {
         const qreal exact = from + (native - from) / ratio;
         return up ? int(std::ceil(exact)) : int(std::floor(exact));
@@ -181,7 +184,18 @@ TForm::Opening TForm::OpeningOn(const QRect &desktop, const QRect &room, const Q
         QPoint(inWindow(room.left(), origin.x(), true), inWindow(room.top(), origin.y(), true)),
         QPoint(inWindow(room.left() + room.width(), origin.x(), false) - 1,
                inWindow(room.top() + room.height(), origin.y(), false) - 1));
-    return {scale, QRect(CentredOn(area, outer), outer)};
+    if (scale < 1)
+        return {scale, QRect(CentredOn(area, outer), outer)};
+    // Centred on the desktop, but on one screen partly under its panels or taskbar: moved off
+    // them, no further than that. One that spans screens stays where the desktop puts it.
+    if (!screen.contains(centred) || area.contains(centred))
+        return {scale, centred};
+    const auto into = [](int at, int first, int last) {
+        return std::max(first, std::min(at, last));
+    };
+    const QPoint inside(into(centred.left(), area.left(), area.right() + 1 - outer.width()),
+                        into(centred.top(), area.top(), area.bottom() + 1 - outer.height()));
+    return {scale, QRect(inside, outer)};
 }
 
 QPoint TForm::CentredOn(const QRect &desktop, const QSize &outer)
@@ -237,7 +251,7 @@ void TForm::placeOnDesktop()
     if (QScreen *middle = screen->virtualSiblingAt(desktop.center()))
         screen = middle;
     const qreal ratio = screen->devicePixelRatio();
-    const QPoint origin = screen->geometry().topLeft();
+    const QRect whole = screen->geometry();
     const QRect room = Platform::AvailableArea(screen);
     const QSize client(Width(), Height());
 
@@ -245,10 +259,10 @@ void TForm::placeOnDesktop()
     // The window manager frames the window only once it is on screen; where the window may not
     // fit, it is asked beforehand what frame it will give it.
     const bool asked =
-        margins.isNull() && OpeningOn(desktop, room, origin, ratio, client, AnyFrame).scale < 1;
+        margins.isNull() && OpeningOn(desktop, whole, room, ratio, client, AnyFrame).scale < 1;
     if (asked)
         margins = Platform::FrameToCome(this);
-    const Opening opening = OpeningOn(desktop, room, origin, ratio, client, margins);
+    const Opening opening = OpeningOn(desktop, whole, room, ratio, client, margins);
     ScaleTo(opening.scale);
     QPoint place = opening.frame.topLeft();
     // Centred for the frame as it is known now: once the window manager's is whole, it is

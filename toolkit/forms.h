@@ -72,17 +72,18 @@ public:
 
     // Where a window opens, and at which scale: as its definition says where it fits, with its
     // frame, in the area the screen it opens on leaves free for windows (room, without the panels
-    // or the taskbar: in the screen's own pixels, ratio of them to one of the window's, origin
-    // its top left corner, where both kinds of pixels meet); centred on the desktop then. Where
-    // it does not fit, as large as fits there, and centred there. Desktop and the results are
-    // in the window's pixels, client in the definition's, frame (its margins) in the screen's.
+    // or the taskbar, in the screen's own pixels, ratio of them to one of the window's): centred
+    // on the desktop then, moved off the panels where that puts it partly under them. Where it
+    // does not fit, as large as fits there, and centred there. Desktop, screen and the results
+    // are in the window's pixels, client in the definition's, frame (its margins) in the
+    // screen's.
     struct Opening
     {
         qreal scale;
         // The window's frame, where it is placed and how large it is.
         QRect frame;
     };
-    static Opening OpeningOn(const QRect &desktop, const QRect &room, const QPoint &origin,
+    static Opening OpeningOn(const QRect &desktop, const QRect &screen, const QRect &room,
                              qreal ratio, const QSize &client, const QMargins &frame);
     // The position the window is placed at for a desktop and an outer window size.
     static QPoint CentredOn(const QRect &desktop, const QSize &outer);

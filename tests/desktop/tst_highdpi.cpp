@@ -205,69 +205,81 @@ void TestHighDpi::grabDrawsThePictures()
 void TestHighDpi::opening_data()
 {
     QTest::addColumn<QRect>("desktop"); // the window's pixels
+    QTest::addColumn<QRect>("screen");  // the window's pixels
     QTest::addColumn<QRect>("room");    // the screen's pixels
-    QTest::addColumn<QPoint>("origin");
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QMargins>("frame"); // the screen's pixels
     QTest::addColumn<qreal>("scale");
     QTest::addColumn<QRect>("opened"); // the frame, in the window's pixels
 
     const QMargins openbox(1, 20, 1, 1);
-    QTest::newRow("fits") << QRect(0, 0, 1920, 1080) << QRect(0, 0, 1920, 1080) << QPoint() << 1.0
-                          << openbox << 1.0 << QRect(457, 258, 1006, 563);
+    const QRect fullHd(0, 0, 1920, 1080);
+    QTest::newRow("fits") << fullHd << fullHd << fullHd << 1.0 << openbox << 1.0
+                          << QRect(457, 258, 1006, 563);
     QTest::newRow("fits, a panel aside: centred on the screen")
-        << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 728) << QPoint() << 1.0 << openbox << 1.0
-        << QRect(9, 102, 1006, 563);
+        << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 728) << 1.0
+        << openbox << 1.0 << QRect(9, 102, 1006, 563);
+    QTest::newRow("fits, centred it lies under the panel: moved off it")
+        << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 570) << 1.0
+        << openbox << 1.0 << QRect(9, 7, 1006, 563);
     QTest::newRow("too narrow: 800 x 600")
-        << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << QPoint() << 1.0 << openbox
+        << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << 1.0 << openbox
         << 798.0 / 1004 << QRect(0, 74, 800, 452);
-    QTest::newRow("too low") << QRect(0, 0, 1920, 500) << QRect(0, 0, 1920, 500) << QPoint() << 1.0
-                             << openbox << 479.0 / 542 << QRect(515, 0, 889, 500);
+    QTest::newRow("too low") << QRect(0, 0, 1920, 500) << QRect(0, 0, 1920, 500)
+                             << QRect(0, 0, 1920, 500) << 1.0 << openbox << 479.0 / 542
+                             << QRect(515, 0, 889, 500);
     QTest::newRow("too low for a panel below")
-        << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 560) << QPoint() << 1.0 << openbox
-        << 539.0 / 542 << QRect(12, 0, 1000, 560);
+        << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 560) << 1.0
+        << openbox << 539.0 / 542 << QRect(12, 0, 1000, 560);
     QTest::newRow("too low for a panel above")
-        << QRect(0, 0, 1024, 600) << QRect(0, 40, 1024, 560) << QPoint() << 1.0 << openbox
-        << 539.0 / 542 << QRect(12, 40, 1000, 560);
+        << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 600) << QRect(0, 40, 1024, 560) << 1.0
+        << openbox << 539.0 / 542 << QRect(12, 40, 1000, 560);
+    // Two screens: the window opens on the one the desktop's middle is on.
     QTest::newRow("on a small screen right of another")
-        << QRect(0, 0, 1600, 600) << QRect(800, 0, 800, 600) << QPoint(800, 0) << 1.0 << openbox
-        << 798.0 / 1004 << QRect(800, 74, 800, 452);
+        << QRect(0, 0, 1600, 600) << QRect(800, 0, 800, 600) << QRect(800, 0, 800, 600) << 1.0
+        << openbox << 798.0 / 1004 << QRect(800, 74, 800, 452);
     QTest::newRow("fits the screen right of a small one: centred on the desktop")
-        << QRect(0, 0, 2720, 1080) << QRect(800, 0, 1920, 1080) << QPoint(800, 0) << 1.0 << openbox
-        << 1.0 << QRect(857, 258, 1006, 563);
+        << QRect(0, 0, 2720, 1080) << QRect(800, 0, 1920, 1080) << QRect(800, 0, 1920, 1080) << 1.0
+        << openbox << 1.0 << QRect(857, 258, 1006, 563);
+    QTest::newRow("spans two screens, partly under a panel: where the desktop puts it")
+        << QRect(0, 0, 2560, 600) << QRect(0, 0, 1280, 600) << QRect(0, 0, 1280, 570) << 1.0
+        << openbox << 1.0 << QRect(777, 18, 1006, 563);
     QTest::newRow("offset, too small")
-        << QRect(100, 50, 400, 300) << QRect(100, 50, 400, 300) << QPoint(100, 50) << 1.0 << openbox
-        << 398.0 / 1004 << QRect(100, 82, 400, 236);
+        << QRect(100, 50, 400, 300) << QRect(100, 50, 400, 300) << QRect(100, 50, 400, 300) << 1.0
+        << openbox << 398.0 / 1004 << QRect(100, 82, 400, 236);
     // Windows at 125 and 150 per cent on 1366 x 768, its taskbar 40 pixels high: Qt's desktop
     // 1093 x 614 and 911 x 512 of the window's pixels.
-    const QMargins tool125(3, 25, 3, 3);
-    const QMargins tool150(3, 27, 3, 3);
-    QTest::newRow("125 %, fits") << QRect(0, 0, 1093, 614) << QRect(0, 0, 1366, 728) << QPoint()
-                                 << 1.25 << tool125 << 1.0 << QRect(42, 25, 1008, 564);
+    const QRect at125(0, 0, 1093, 614);
+    const QRect at150(0, 0, 911, 512);
+    const QRect laptop(0, 0, 1366, 728);
+    QTest::newRow("125 %, fits, centred it lies under the taskbar: moved off it")
+        << at125 << at125 << laptop << 1.25 << QMargins(3, 25, 3, 3) << 1.0
+        << QRect(42, 18, 1008, 564);
     QTest::newRow("150 %, too low for the taskbar")
-        << QRect(0, 0, 911, 512) << QRect(0, 0, 1366, 728) << QPoint() << 1.5 << tool150
-        << 465.0 / 542 << QRect(22, 0, 865, 485);
+        << at150 << at150 << laptop << 1.5 << QMargins(3, 27, 3, 3) << 465.0 / 542
+        << QRect(22, 0, 865, 485);
     QTest::newRow("800 x 600 at 2")
-        << QRect(0, 0, 400, 300) << QRect(0, 0, 800, 600) << QPoint() << 2.0
+        << QRect(0, 0, 400, 300) << QRect(0, 0, 400, 300) << QRect(0, 0, 800, 600) << 2.0
         << QMargins(2, 40, 2, 2) << 398.0 / 1004 << QRect(0, 32, 400, 236);
     // Where windows are not placed on a desktop (Qt's offscreen platform): as the desktop says,
     // with the left and top edges on it.
-    QTest::newRow("no room to fit") << QRect(0, 0, 800, 800) << QRect() << QPoint() << 1.0
-                                    << QMargins(2, 2, 2, 2) << 1.0 << QRect(0, 127, 1008, 546);
+    QTest::newRow("no room to fit")
+        << QRect(0, 0, 800, 800) << QRect(0, 0, 800, 800) << QRect() << 1.0 << QMargins(2, 2, 2, 2)
+        << 1.0 << QRect(0, 127, 1008, 546);
 }
 
 void TestHighDpi::opening()
 {
     QFETCH(QRect, desktop);
+    QFETCH(QRect, screen);
     QFETCH(QRect, room);
-    QFETCH(QPoint, origin);
     QFETCH(qreal, ratio);
     QFETCH(QMargins, frame);
     QFETCH(qreal, scale);
     QFETCH(QRect, opened);
 
     const TForm::Opening opening =
-        TForm::OpeningOn(desktop, room, origin, ratio, QSize(1004, 542), frame);
+        TForm::OpeningOn(desktop, screen, room, ratio, QSize(1004, 542), frame);
     QCOMPARE(opening.scale, scale);
     QCOMPARE(opening.frame, opened);
 }

@@ -52,7 +52,7 @@ QHash<QString, AtOwnSize> atOwnSize()
 // openbox's (1, 20, 1, 1).
 qreal scaleFor(const QSize &room)
 {
-    return TForm::OpeningOn(QRect(QPoint(), room), QRect(QPoint(), room), QPoint(), 1,
+    return TForm::OpeningOn(QRect(QPoint(), room), QRect(QPoint(), room), QRect(QPoint(), room), 1,
                             QSize(1004, 542), QMargins(1, 20, 1, 1))
         .scale;
 }

@@ -7,10 +7,16 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 // The real program on the screen the test runs on (XVFB_SCREEN, and a panel KALIMBARA_PANEL asks
 // for): the whole window, frame included, inside the area the window manager leaves free; at its
-// own size and centred on the screen where it fits there, else scaled down as one to the largest
-// size that fits and centred in that area; fixed at the size it opened at, and drawn whole.
+// own size and centred on the screen where it fits there (moved off the panel where centred it
+// would lie under it), else scaled down as one to the largest
+// size that fits and centred in that area; fixed at the size it opened at, and drawn whole. Its
+// own size is its definition's at the scale the system sets (KALIMBARA_SCREEN_SCALE, 1.25 for a
+// Windows set to 125 per cent; 1 unless given).
 class TestE2EFit : public ProgramTest
 {
     Q_OBJECT
@@ -41,12 +47,20 @@ void TestE2EFit::opensWhollyInTheFreeArea()
     qInfo("%s", qPrintable(seen));
     QVERIFY2(free.contains(frame), qPrintable(seen));
 
-    const QSize own = WindowPlaces::ClientSize();
+    const qreal inForce =
+        qEnvironmentVariable("KALIMBARA_SCREEN_SCALE", QStringLiteral("1")).toDouble();
+    const QSize own = (QSizeF(WindowPlaces::ClientSize()) * inForce).toSize();
     if (client.size() == own) {
-        // It fits: placed as ever, centred on the screen.
-        QVERIFY2(frame.left() == screen.left() + (screen.width() - frame.width()) / 2 &&
-                     frame.top() == screen.top() + (screen.height() - frame.height()) / 2,
-                 qPrintable(seen));
+        // It fits: placed as ever, centred on the screen, but moved off a panel it would lie
+        // under then.
+        const auto into = [](int at, int first, int last) {
+            return std::max(first, std::min(at, last));
+        };
+        const QPoint centred(into(screen.left() + (screen.width() - frame.width()) / 2, free.left(),
+                                  free.right() + 1 - frame.width()),
+                             into(screen.top() + (screen.height() - frame.height()) / 2, free.top(),
+                                  free.bottom() + 1 - frame.height()));
+        QVERIFY2(frame.topLeft() == centred, qPrintable(seen));
     } else {
         // Smaller as one, in both directions alike but for the rounding to whole pixels.
         QVERIFY2(client.width() < own.width() && client.height() < own.height(), qPrintable(seen));
