@@ -184,17 +184,23 @@ TForm::Opening TForm::OpeningOn(const QRect &desktop, const QRect &screen, const
         QPoint(inWindow(room.left(), origin.x(), true), inWindow(room.top(), origin.y(), true)),
         QPoint(inWindow(room.left() + room.width(), origin.x(), false) - 1,
                inWindow(room.top() + room.height(), origin.y(), false) - 1));
+    // Kept in the room, the frame's sides are taken as whole window pixels at least as wide as
+    // their screen pixels: Qt's, rounded, may be narrower, and a window placed by them a pixel
+    // over the room's edge.
+    const auto upTo = [ratio](int side) { return int(std::ceil(side / ratio)); };
+    const QSize kept = shown + QSize(upTo(frame.left()) + upTo(frame.right()),
+                                     upTo(frame.top()) + upTo(frame.bottom()));
     if (scale < 1)
-        return {scale, QRect(CentredOn(area, outer), outer)};
+        return {scale, QRect(CentredOn(area, kept), outer)};
     // Centred on the desktop, but on one screen partly under its panels or taskbar: moved off
     // them, no further than that. One that spans screens stays where the desktop puts it.
-    if (!screen.contains(centred) || area.contains(centred))
+    if (!screen.contains(centred) || area.contains(QRect(centred.topLeft(), kept)))
         return {scale, centred};
     const auto into = [](int at, int first, int last) {
         return std::max(first, std::min(at, last));
     };
-    const QPoint inside(into(centred.left(), area.left(), area.right() + 1 - outer.width()),
-                        into(centred.top(), area.top(), area.bottom() + 1 - outer.height()));
+    const QPoint inside(into(centred.left(), area.left(), area.right() + 1 - kept.width()),
+                        into(centred.top(), area.top(), area.bottom() + 1 - kept.height()));
     return {scale, QRect(inside, outer)};
 }
 

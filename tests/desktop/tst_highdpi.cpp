@@ -252,9 +252,13 @@ void TestHighDpi::opening_data()
     const QRect at125(0, 0, 1093, 614);
     const QRect at150(0, 0, 911, 512);
     const QRect laptop(0, 0, 1366, 728);
+    // Moved off by whole screen pixels: 21 + 706 and 23 + 704 of them end at 727, inside 728.
     QTest::newRow("125 %, fits, centred it lies under the taskbar: moved off it")
         << at125 << at125 << laptop << 1.25 << QMargins(3, 25, 3, 3) << 1.0
-        << QRect(42, 18, 1008, 564);
+        << QRect(42, 17, 1008, 564);
+    QTest::newRow("125 %, Wine's frame: moved off the taskbar")
+        << at125 << at125 << laptop << 1.25 << QMargins(3, 23, 3, 3) << 1.0
+        << QRect(42, 18, 1008, 562);
     QTest::newRow("150 %, too low for the taskbar")
         << at150 << at150 << laptop << 1.5 << QMargins(3, 27, 3, 3) << 465.0 / 542
         << QRect(22, 0, 865, 485);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 // The real program on the screen the test runs on (XVFB_SCREEN, and a panel KALIMBARA_PANEL asks
@@ -60,7 +61,10 @@ void TestE2EFit::opensWhollyInTheFreeArea()
                                   free.right() + 1 - frame.width()),
                              into(screen.top() + (screen.height() - frame.height()) / 2, free.top(),
                                   free.bottom() + 1 - frame.height()));
-        QVERIFY2(frame.topLeft() == centred, qPrintable(seen));
+        // To the pixel at its own scale; at another, a window is placed by its own pixels, each
+        // more than one of the screen's.
+        const int slack = inForce == 1 ? 0 : int(std::ceil(inForce)) + 1;
+        QVERIFY2((frame.topLeft() - centred).manhattanLength() <= slack, qPrintable(seen));
     } else {
         // Smaller as one, in both directions alike but for the rounding to whole pixels.
         QVERIFY2(client.width() < own.width() && client.height() < own.height(), qPrintable(seen));
