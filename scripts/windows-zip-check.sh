@@ -26,6 +26,8 @@ kalimbara_wine_boot "$WINEPREFIX"
 mkdir -p "$WINEPREFIX/drive_c/Kalimbara"
 (cd "$WINEPREFIX/drive_c/Kalimbara" && cmake -E tar xf "$zip")
 [ -f "$WINEPREFIX/drive_c/Kalimbara/$name/kalimbara.exe" ] || fail "no $name/kalimbara.exe in the zip"
+cmp -s "$KALIMBARA_ROOT/COPYING" "$WINEPREFIX/drive_c/Kalimbara/$name/COPYING.txt" \
+    || fail "no licence, $name/COPYING.txt, in the zip"
 
 # Started from drive C:, so that nothing of the build machine is in reach by a relative path.
 cd "$WINEPREFIX/drive_c"
