@@ -9,7 +9,7 @@
 #
 # The Windows build folder (where winprobe.exe and tst_winfonts.exe are built) is found above the
 # program when it lies inside it, as in build-windows/zip/.../kalimbara.exe.
-# shellcheck source-path=SCRIPTDIR
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
 # shellcheck source=windows-setup.sh
 source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
@@ -50,7 +50,9 @@ announce_test=$(built tst_winannounce.exe)
 uia_double=$(built uiautomationcore.dll)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-wine.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# shellcheck disable=SC2317 # run by the trap
+cleanup() { rm -rf "$work"; }
+trap cleanup EXIT
 
 started=$SECONDS
 kalimbara_wine_template "$work/template"
@@ -100,8 +102,8 @@ run_test() {
         cp "$uia_double" "$prefix/drive_c/windows/system32/"
     fi
     echo "--- $name"
-    # Wine's processes end before the X server does: the inner shell's own variables.
-    # shellcheck disable=SC2016
+    # Wine's processes end before the X server does.
+    # shellcheck disable=SC2016 # expanded by the inner bash
     if ! WINEPREFIX="$prefix" "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" \
         bash -c '"$@"; code=$?; wineserver -k 2>/dev/null; wineserver -w; exit $code' - "$@"; then
         failed=1
@@ -144,9 +146,10 @@ system_faces=0 run_windows_test tst_winfonts "$fonts_test"
 system_faces=1 run_windows_test tst_winfonts-with-system-faces "$fonts_test"
 
 # What the window tells a screen reader through UI Automation: with Wine's UIAutomationCore.dll,
-# which has no notification events, and with a stand-in in its place that records them.
-run_windows_test tst_winannounce "$announce_test"
-recorded_uia=1 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;uiautomationcore=n" \
+# which has no notification events, and with a stand-in in its place that records them. Each run
+# tells the test which it has, and the test fails where the prefix gave the other.
+KALIMBARA_UIA_CORE=wine run_windows_test tst_winannounce "$announce_test"
+KALIMBARA_UIA_CORE=stand-in recorded_uia=1 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;uiautomationcore=n" \
     run_windows_test tst_winannounce-recorded "$announce_test"
 
 exit "$failed"

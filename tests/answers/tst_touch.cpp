@@ -56,7 +56,11 @@ void TestTouch::taps_data()
     QTest::addColumn<int>("clicks");
 
     // k2 is a wrong answer to task 1: each click of it counts one error more.
-    const qreal small = 798.0 / 1004; // 800 x 600
+    // As on 800 x 600 with a frame of openbox's.
+    const QRect screen(0, 0, 800, 600);
+    const qreal small = TForm::OpeningOn(screen, screen, screen, 1, WindowPlaces::ClientSize(),
+                                         QMargins(1, 20, 1, 1))
+                            .scale;
     for (const qreal scale : {1.0, small}) {
         const QString at = scale == 1 ? QString() : QStringLiteral(", scaled to 800 x 600");
         auto row = [&](const char *button, const char *gesture, int clicks) {

@@ -16,6 +16,8 @@ class TestHighDpi : public FormTest
 private:
     static int pictureRatio() { return qApp->devicePixelRatio() > 1 ? 2 : 1; }
     static QWidget *control(const QString &name) { return Form1->findChild<QWidget *>(name); }
+    // The client area somewhere on a screen, as a window system reports it.
+    static QRect clientOnScreen() { return QRect(QPoint(138, 241), WindowPlaces::ClientSize()); }
 
 private slots:
     void runsAtTheRatioItWasStartedWith();
@@ -108,7 +110,7 @@ void TestHighDpi::layoutInTheWindowsPixels_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
 
-    QTest::newRow("Form1") << "Form1" << QRect(0, 0, 1004, 542);
+    QTest::newRow("Form1") << "Form1" << QRect(QPoint(), WindowPlaces::ClientSize());
     // The task picture and its frame take their heights from task 1.
     QTest::newRow("Shp_z") << "Shp_z" << QRect(16, 40, 740, TaskSet::Of(1).frameHeight);
     QTest::newRow("Img_zad") << "Img_zad"
@@ -182,7 +184,7 @@ void TestHighDpi::grabDrawsThePictures()
     if (qEnvironmentVariableIsSet("KALIMBARA_GRAB"))
         shot.save(qEnvironmentVariable("KALIMBARA_GRAB"));
     QCOMPARE(shot.devicePixelRatio(), ratio);
-    QCOMPARE(shot.size(), (QSizeF(1004, 542) * ratio).toSize());
+    QCOMPARE(shot.size(), (QSizeF(WindowPlaces::ClientSize()) * ratio).toSize());
 
     const QImage screen = shot.toImage();
     for (const char *name : {"Img_zad", "Image1", "Img_he", "Img_s_01"}) {
@@ -198,6 +200,9 @@ void TestHighDpi::grabDrawsThePictures()
                  qPrintable(QLatin1String(name) + QStringLiteral(": ") + problem));
     }
 }
+
+// A client area of the window's size, for which the table below is worked out.
+static constexpr QSize OpeningClient(1004, 542);
 
 // Where the window opens and at which scale, its client area 1004 x 542 as the definition has
 // it: at its own size, centred on the desktop, where it fits with its frame in the room the
@@ -283,7 +288,7 @@ void TestHighDpi::opening()
     QFETCH(QRect, opened);
 
     const TForm::Opening opening =
-        TForm::OpeningOn(desktop, screen, room, ratio, QSize(1004, 542), frame);
+        TForm::OpeningOn(desktop, screen, room, ratio, OpeningClient, frame);
     QCOMPARE(opening.scale, scale);
     QCOMPARE(opening.frame, opened);
 }
@@ -296,14 +301,18 @@ void TestHighDpi::centredAgainOnceTheFrameIsWhole_data()
     QTest::addColumn<QSize>("centredFor");
     QTest::addColumn<bool>("again");
 
-    const QSize bare(1004, 542);
-    const QSize framed(1006, 563);
-    QTest::newRow("no frame yet") << QRect(138, 241, 1004, 542) << bare << false;
-    QTest::newRow("frame window not yet sized") << QRect(138, 241, 1, 1) << bare << false;
-    QTest::newRow("frame not yet around it") << QRect(0, 0, 1006, 563) << bare << false;
-    QTest::newRow("frame whole") << QRect(137, 221, 1006, 563) << bare << true;
-    QTest::newRow("already centred for it") << QRect(137, 221, 1006, 563) << framed << false;
-    QTest::newRow("frame of another size") << QRect(133, 217, 1014, 571) << framed << true;
+    const QRect client = clientOnScreen();
+    const QSize bare = client.size();
+    const QRect frame = client.marginsAdded(QMargins(1, 20, 1, 1));
+    const QSize framed = frame.size();
+    QTest::newRow("no frame yet") << client << bare << false;
+    QTest::newRow("frame window not yet sized")
+        << QRect(client.topLeft(), QSize(1, 1)) << bare << false;
+    QTest::newRow("frame not yet around it") << QRect(QPoint(), framed) << bare << false;
+    QTest::newRow("frame whole") << frame << bare << true;
+    QTest::newRow("already centred for it") << frame << framed << false;
+    QTest::newRow("frame of another size")
+        << client.marginsAdded(QMargins(5, 24, 5, 5)) << framed << true;
 }
 
 void TestHighDpi::centredAgainOnceTheFrameIsWhole()
@@ -312,8 +321,7 @@ void TestHighDpi::centredAgainOnceTheFrameIsWhole()
     QFETCH(QSize, centredFor);
     QFETCH(bool, again);
 
-    const QRect client(138, 241, 1004, 542);
-    QCOMPARE(TForm::NeedsCentringAgain(client, frame, centredFor), again);
+    QCOMPARE(TForm::NeedsCentringAgain(clientOnScreen(), frame, centredFor), again);
 }
 
 // Where windows are not placed on a desktop of screens (Qt's offscreen platform), the window is

@@ -53,7 +53,7 @@ QHash<QString, AtOwnSize> atOwnSize()
 qreal scaleFor(const QSize &room)
 {
     return TForm::OpeningOn(QRect(QPoint(), room), QRect(QPoint(), room), QRect(QPoint(), room), 1,
-                            QSize(1004, 542), QMargins(1, 20, 1, 1))
+                            WindowPlaces::ClientSize(), QMargins(1, 20, 1, 1))
         .scale;
 }
 
@@ -98,12 +98,13 @@ void TestScaledWindow::layoutTimesTheScale()
     const QHash<QString, AtOwnSize> own = atOwnSize();
     Form1->ScaleTo(scale);
     QCOMPARE(Form1->Scale(), scale);
-    const QSize client(qRound(1004 * scale), qRound(542 * scale));
+    const QSize size = WindowPlaces::ClientSize();
+    const QSize client(qRound(size.width() * scale), qRound(size.height() * scale));
     QCOMPARE(Form1->size(), client);
     QCOMPARE(Form1->minimumSize(), client);
     QCOMPARE(Form1->maximumSize(), client);
     // The form reads its client area as the definition gives it.
-    QCOMPARE(QSize(Form1->Width(), Form1->Height()), QSize(1004, 542));
+    QCOMPARE(QSize(Form1->Width(), Form1->Height()), size);
 
     for (auto it = own.begin(); it != own.end(); ++it) {
         auto *widget = Form1->findChild<QWidget *>(it.key());
@@ -136,7 +137,7 @@ void TestScaledWindow::backToItsOwnSize()
     const QHash<QString, AtOwnSize> own = atOwnSize();
     Form1->ScaleTo(0.7);
     Form1->ScaleTo(1);
-    QCOMPARE(Form1->size(), QSize(1004, 542));
+    QCOMPARE(Form1->size(), WindowPlaces::ClientSize());
     const QHash<QString, AtOwnSize> again = atOwnSize();
     for (auto it = own.begin(); it != own.end(); ++it) {
         QCOMPARE(again.value(it.key()).geometry, it->geometry);

@@ -34,12 +34,12 @@ QRect readRect(QXmlStreamReader &xml)
 
 struct Definition
 {
+    QSize clientSize;
+    // Every widget below the window, by name.
     QHash<QString, Place> places;
-    QSize client;
 };
 
-// Every widget of the definition below the window, by name, and the window's client size. A
-// widget's geometry comes before the widgets it holds, so the offset of the parent is known when
+// A widget's geometry comes before the widgets it holds, so the offset of the parent is known when
 // a child is read.
 Definition readDefinition()
 {
@@ -69,9 +69,9 @@ Definition readDefinition()
                 xml.readNextStartElement(); // <number>
                 const int value = xml.readElementText().toInt();
                 if (property == QLatin1String("ClientWidth"))
-                    definition.client.setWidth(value);
+                    definition.clientSize.setWidth(value);
                 else
-                    definition.client.setHeight(value);
+                    definition.clientSize.setHeight(value);
             }
         } else if (xml.isStartElement() && xml.name() == QLatin1String("property") &&
                    parents.size() > 1) {
@@ -89,23 +89,28 @@ Definition readDefinition()
     }
     if (xml.hasError())
         qFatal("the window definition does not read: %s", qPrintable(xml.errorString()));
-    if (definition.client.isEmpty())
-        qFatal("the window definition gives no client size");
+    if (definition.clientSize.isEmpty())
+        qFatal("the window definition gives the window no ClientWidth and ClientHeight");
     return definition;
 }
 
-const Definition &read()
+const Definition &whole()
 {
-    static const Definition definition = readDefinition();
-    return definition;
+    static const Definition read = readDefinition();
+    return read;
 }
 
 const QHash<QString, Place> &definition()
 {
-    return read().places;
+    return whole().places;
 }
 
 } // namespace
+
+QSize ClientSize()
+{
+    return whole().clientSize;
+}
 
 QRect InParent(const QString &name)
 {
@@ -120,11 +125,6 @@ QRect InWindow(const QString &name)
 QPoint ClickPoint(const QString &name)
 {
     return InWindow(name).center();
-}
-
-QSize ClientSize()
-{
-    return read().client;
 }
 
 QString AccessibleName(const QString &name)
