@@ -63,6 +63,17 @@ QMargins FrameMargins(const QWidget *)
     return {};
 }
 
+QMargins FrameToCome(QWidget *)
+{
+    return {};
+}
+
+// The page, not a desktop, holds the window.
+QRect AvailableArea(const QScreen *)
+{
+    return {};
+}
+
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *, const QString &)
 {
     return nullptr;
