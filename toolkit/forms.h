@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "platformstart.h"
 #include "windowoptions.h"
+#include "windowwatch.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -155,6 +156,7 @@ private:
     WindowOptions windowOptions_;
     PlatformStart platformStart_;
     QApplication qapp_;
+    WindowWatch windowWatch_;
     QPointer<TForm> mainForm_;
     std::unique_ptr<Platform::TaskbarEntry> taskbarEntry_;
     bool failed_ = false;

@@ -4,6 +4,7 @@
 #include <QMargins>
 #include <QString>
 #include <qnamespace.h>
+#include <qwindowdefs.h>
 
 #include <memory>
 
@@ -49,9 +50,18 @@ public:
 // Called once the main window is shown; null where the window holds its own entry.
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QString &title);
 
-// Whether a native event tells that the window's own native window is gone, destroyed by another
-// program rather than closed: the window system will show it no more, and nothing can close it.
-bool IsDestroyedByOthers(const QWidget *window, const QByteArray &eventType, void *message);
+// What a native event of the window system tells that another program did to a native window:
+// destroyed it rather than closed it (the window system will show it no more, and nothing can
+// close it), or withdrew it from the screen, not as the window manager minimises a window, so that
+// the user cannot reach it any more. Said once for each withdrawal. Nothing for any other event,
+// and where the window system tells the program's windows themselves of such changes.
+struct DoneByOthers
+{
+    enum What { Nothing, Destroyed, Withdrawn };
+    What what = Nothing;
+    WId window = 0;
+};
+DoneByOthers WhatOthersDid(const QByteArray &eventType, void *message);
 // Gives the native window its caption also in the form that readers older than Unicode take, in
 // whatever locale the program runs; called once the native window exists and after each change
 // of the caption.

@@ -68,11 +68,13 @@ std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *, const QString &)
     return nullptr;
 }
 
-// A page tells a window that it closes, and captions are Unicode.
-bool IsDestroyedByOthers(const QWidget *, const QByteArray &, void *)
+// A page tells a window that it closes, and no other program reaches its windows.
+DoneByOthers WhatOthersDid(const QByteArray &, void *)
 {
-    return false;
+    return {};
 }
+
+// Captions are Unicode.
 
 void NameForOlderReaders(QWidget *) {}
 

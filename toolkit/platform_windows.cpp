@@ -218,10 +218,10 @@ std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QStrin
     return entry;
 }
 
-// Windows tells a window that it closes.
-bool IsDestroyedByOthers(const QWidget *, const QByteArray &, void *)
+// Windows lets only a window's own thread destroy it, and tells a window that it closes.
+DoneByOthers WhatOthersDid(const QByteArray &, void *)
 {
-    return false;
+    return {};
 }
 
 // Window captions are Unicode.
