@@ -222,7 +222,7 @@ void TForm::closeEvent(QCloseEvent *event)
 }
 
 TApplication::TApplication(int &argc, char **argv)
-    : windowOptions_(argc, argv), platformStart_(argc, argv), qapp_(argc, argv)
+    : platformStart_(argc, argv), windowOptions_(argc, argv), qapp_(argc, argv)
 {
     platformStart_.Started();
     qapp_.installNativeEventFilter(&windowWatch_);

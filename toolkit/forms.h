@@ -152,9 +152,10 @@ private:
     // A picture of a window already read whose data does not decode.
     void readErrorFound(const QString &message);
 
-    // Before the application object, which reads the command line and starts the window system.
-    WindowOptions windowOptions_;
+    // Before the application object, which reads the command line and starts the window system:
+    // the window system chosen first, for the options' reading depends on it.
     PlatformStart platformStart_;
+    WindowOptions windowOptions_;
     QApplication qapp_;
     WindowWatch windowWatch_;
     QPointer<TForm> mainForm_;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "commandline.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QMargins>
 #include <QString>
 #include <qnamespace.h>
 #include <qwindowdefs.h>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -16,9 +20,28 @@ class QWidget;
 // test for no platform themselves.
 namespace Platform {
 
-// The window systems for Qt to try, in order, as QT_QPA_PLATFORM names them, where the user chose
-// none; empty for Qt's own choice. Called before the application object, with its command line.
-QByteArray PreferredWindowSystems(int argc, char **argv);
+// The window systems Qt tries, in order, as QT_QPA_PLATFORM names them, where neither that nor
+// -platform names any: Qt's own choice on this platform, which the environment may steer.
+QByteArray DefaultWindowSystems();
+// The window systems for Qt to try where the user chose none (QT_QPA_PLATFORM, -platform), in
+// place of Qt's own choice; empty for Qt's. Called before the application object.
+QByteArray PreferredWindowSystems();
+// Qt's options that belong to the window systems Qt is to try, named as QT_QPA_PLATFORM names
+// them: at Choice the other names Qt gives there to its options for the first window, at Start
+// those the window system reads itself as it starts.
+QList<OptionSpec> WindowSystemOptions(const QByteArray &windowSystems, WindowSystemPass pass);
+// Why a window system Qt has did not start, and how a user gives it what it lacks, in a few words
+// each, for the one line the program says where no window can open: missing is empty where this
+// platform knows nothing of that window system, how where it has no advice. commandLine is Qt's
+// reading of the program's command line; warned tells whether Qt warned in a logging category
+// while it started.
+struct WindowSystemFailure
+{
+    QString missing;
+    QString how;
+};
+WindowSystemFailure WhyNotStarted(const QString &windowSystem, const CommandLine &commandLine,
+                                  const std::function<bool(const char *category)> &warned);
 
 // Whether the system's own style draws the controls (Windows' visual styles). Elsewhere the
 // program has one look on every desktop, whatever its theme.

@@ -10,8 +10,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,15 +20,18 @@
 
 namespace {
 
-bool userChoseWindowSystem(int argc, char **argv)
+bool isWaylandSession()
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return true;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return true;
-    }
-    return false;
+    return qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
+// Whether X11's window system is among those to try, as QT_QPA_PLATFORM names them: a name, or
+// a name with its arguments after a colon, in a list of them.
+bool triesX11(const QByteArray &windowSystems)
+{
+    const QList<QByteArray> names = windowSystems.split(';');
+    return std::any_of(names.begin(), names.end(),
+                       [](const QByteArray &name) { return name.split(':').first() == "xcb"; });
 }
 
 Display *xDisplay()
@@ -175,16 +178,66 @@ private:
 
 namespace Platform {
 
+// As Qt 6.4 chooses on Linux: X11 where DISPLAY is set, Wayland first on a Wayland session.
+QByteArray DefaultWindowSystems()
+{
+    return isWaylandSession() ? QByteArrayLiteral("wayland;xcb") : QByteArrayLiteral("xcb");
+}
+
 // The window stays on top and opens centred, which a Wayland client cannot do for itself: X11
 // first where Qt would take Wayland while an X server is at hand; Wayland still next, in case that
 // server does not answer.
-QByteArray PreferredWindowSystems(int argc, char **argv)
+QByteArray PreferredWindowSystems()
 {
-    const bool waylandSession =
-        qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
-    if (waylandSession && !qEnvironmentVariableIsEmpty("DISPLAY") &&
-        !userChoseWindowSystem(argc, argv))
+    if (isWaylandSession() && !qEnvironmentVariableIsEmpty("DISPLAY"))
         return QByteArrayLiteral("xcb;wayland");
+    return {};
+}
+
+// Qt gives its options for the first window their X11 names where X11 is the first window
+// system to try; X11's plugin reads the display and the window's name and visual, and whether it
+// may grab the pointer, as it starts.
+QList<OptionSpec> WindowSystemOptions(const QByteArray &windowSystems, WindowSystemPass pass)
+{
+    if (pass == WindowSystemPass::Choice) {
+        if (!windowSystems.startsWith("xcb"))
+            return {};
+        return {{"-geometry", OptionValue::Next, "-qwindowgeometry"},
+                {"-title", OptionValue::Next, "-qwindowtitle"},
+                {"-icon", OptionValue::Next, "-qwindowicon"}};
+    }
+    if (!triesX11(windowSystems))
+        return {};
+    return {{"-display", OptionValue::NextIfAny},
+            {"-name", OptionValue::NextIfAny},
+            {"-visual", OptionValue::NextIfAny},
+            {"-nograb", OptionValue::Flag},
+            {"-dograb", OptionValue::Flag}};
+}
+
+// Qt's X11 plugin warns in its category before it gives up only when it cannot connect to its
+// display: the one -display names, else DISPLAY.
+WindowSystemFailure WhyNotStarted(const QString &windowSystem, const CommandLine &commandLine,
+                                  const std::function<bool(const char *category)> &warned)
+{
+    if (windowSystem == QLatin1String("xcb")) {
+        WindowSystemFailure failure{
+            {}, QStringLiteral("give it a running X server with DISPLAY or -display")};
+        if (warned("qt.qpa.xcb")) {
+            const QString display =
+                QString::fromLocal8Bit(commandLine.Value("-display").value_or(qgetenv("DISPLAY")));
+            failure.missing = display.isEmpty()
+                                  ? QStringLiteral("no X display is set")
+                                  : QStringLiteral("the X display %1 does not answer").arg(display);
+        }
+        return failure;
+    }
+    if (windowSystem.startsWith(QLatin1String("wayland"))) {
+        const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+        return {name.isEmpty() ? QStringLiteral("no Wayland display answers")
+                               : QStringLiteral("the Wayland display %1 does not answer").arg(name),
+                QStringLiteral("give it a running Wayland compositor with WAYLAND_DISPLAY")};
+    }
     return {};
 }
 

@@ -143,7 +143,25 @@ void ApplicationWindow::Own(QWidget *window)
 
 namespace Platform {
 
-QByteArray PreferredWindowSystems(int, char **)
+QByteArray DefaultWindowSystems()
+{
+    return QByteArrayLiteral("windows");
+}
+
+QByteArray PreferredWindowSystems()
+{
+    return {};
+}
+
+// Qt's plugin here reads no options of its own, and gives Qt's none other names.
+QList<OptionSpec> WindowSystemOptions(const QByteArray &, WindowSystemPass)
+{
+    return {};
+}
+
+// It has no display to lack.
+WindowSystemFailure WhyNotStarted(const QString &, const CommandLine &,
+                                  const std::function<bool(const char *)> &)
 {
     return {};
 }

@@ -17,6 +17,10 @@ public:
     // Once the application object stands: what was held back goes out as it came.
     void Started();
 
+    // The window systems Qt is to try before the command line has its say, named as
+    // QT_QPA_PLATFORM names them: the user's choice there, this start's, or Qt's own.
+    static QByteArray WindowSystems();
+
 private:
     // Whether this start set QT_QPA_PLATFORM, and whether it was set before, and to what.
     bool replaced_ = false;

@@ -41,6 +41,17 @@ void TestStartup::noDisplay_data()
     QTest::newRow("-display") << ":65000" << QStringList{"-display", ":65001"}
                               << "the X display :65001 does not answer"
                               << "-display";
+    QTest::newRow("--display") << ":65000" << QStringList{"--display", ":65001"}
+                               << "the X display :65001 does not answer"
+                               << "-display";
+    // As Qt reads them: the window's name is "-display", and the display DISPLAY's; -display with
+    // nothing after it is no option.
+    QTest::newRow("-name -display") << ":65000" << QStringList{"-name", "-display", ":65001"}
+                                    << "the X display :65000 does not answer"
+                                    << "DISPLAY";
+    QTest::newRow("-display at the end")
+        << ":65000" << QStringList{"-display"} << "the X display :65000 does not answer"
+        << "DISPLAY";
     QTest::newRow("-platform nosuch")
         << ":65000" << QStringList{"-platform", "nosuch"} << "there is no window system \"nosuch\""
         << "name one of: ";
