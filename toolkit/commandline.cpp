@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QtGui/qtguiglobal.h>
+#include <QtWidgets/qtwidgetsglobal.h>
 
 #include <algorithm>
 #include <functional>
@@ -19,8 +20,9 @@ struct Argument
 
 using Option = CommandLine::Option;
 
-// Qt's passes, as Qt's application classes read the command line. The window system's own
-// options and other names come from the platform.
+// Qt's passes, as Qt's application classes read the command line, with the options of the
+// features this Qt was built with. The window system's own options and other names come from the
+// platform.
 constexpr OptionSpec choosingOptions[] = {
     {"-platformpluginpath", OptionValue::Next}, {"-platform", OptionValue::Next},
     {"-platformtheme", OptionValue::Next},      {"-qwindowgeometry", OptionValue::Next},
@@ -40,7 +42,9 @@ constexpr OptionSpec guiOptions[] = {
 };
 constexpr OptionSpec widgetsOptions[] = {
     {"-qdevel", OptionValue::Flag},          {"-qdebug", OptionValue::Flag},
+#if QT_CONFIG(style_stylesheet)
     {"-stylesheet", OptionValue::NextIfAny}, {"-stylesheet", OptionValue::Attached},
+#endif
     {"-widgetcount", OptionValue::Flag},
 };
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QtTest>
+#include <QtWidgets/qtwidgetsglobal.h>
 
 #include <cstdio>
 #include <vector>
@@ -98,10 +99,19 @@ void addPortableRows()
         {"-qwindowgeometry=-style"}, {"fusion"});
     row("-style at the end", {"-style"}, {}, {"-style"});
     row("-style NAME", {"-style", "fusion", "plain"}, {"-style=fusion"}, {"plain"});
+    row("-stylesheet at the end", {"-stylesheet"}, {}, {"-stylesheet"});
+#if QT_CONFIG(style_stylesheet)
     row("-style=NAME and -stylesheet=FILE", {"-style=fusion", "-stylesheet=/no/such.qss"},
         {"-style=fusion", "-stylesheet=/no/such.qss"}, {});
     row("-stylesheet FILE", {"-stylesheet", "/no/such.qss"}, {"-stylesheet=/no/such.qss"}, {});
-    row("-stylesheet at the end", {"-stylesheet"}, {}, {"-stylesheet"});
+#else
+    // A Qt without style sheets reads no such option.
+    row("-style=NAME and -stylesheet=FILE without style sheets",
+        {"-style=fusion", "-stylesheet=/no/such.qss"}, {"-style=fusion"},
+        {"-stylesheet=/no/such.qss"});
+    row("-stylesheet FILE without style sheets", {"-stylesheet", "/no/such.qss"}, {},
+        {"-stylesheet", "/no/such.qss"});
+#endif
     row("the look, the direction and the developers' options",
         {"-widgetcount", "-testability", "--reverse"}, {"-testability", "-reverse", "-widgetcount"},
         {});
