@@ -37,7 +37,7 @@ enum class WindowSystemPass { Choice, Start };
 // names for the last three), the window system's own, Qt Core's (-qmljsdebugger), Qt GUI's
 // (-plugin, -reverse, -session, -testability, -style) and Qt Widgets' (-stylesheet, -widgetcount,
 // -qdevel, -qdebug). Each option is taken also with two dashes, and its value is whatever the
-// next argument is: "-name -display :5" names the window "-display". "--" ends nothing.
+// next argument is: on X11 "-name -display :5" names the window "-display". "--" ends nothing.
 class CommandLine
 {
 public:
