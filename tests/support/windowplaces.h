@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,9 @@
 // read from the definition itself, so a test clicks and looks where the program's own window is
 // built and listens for what it is named.
 namespace WindowPlaces {
+
+// The size of the window's client area.
+QSize ClientSize();
 
 // The control's place in its parent, as the definition gives it; an empty rectangle for a name
 // the definition does not have.

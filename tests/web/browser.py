@@ -35,11 +35,13 @@ import urllib.parse
 MODE, SITE, LINUX_BUILD = sys.argv[1:4]
 LINUX = os.path.join(LINUX_BUILD, "app", "kalimbara")
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-W, H = 1004, 542
 CONVERT = "/usr/bin/convert"  # Debian's ImageMagick
 # How long any one wait for the browser, the page or the program may take, in seconds: an idle
-# machine needs a fraction of it, a loaded one with two cores seconds.
-PATIENCE = 60
+# machine needs a fraction of it, a loaded one with two cores seconds. The scripts give it, as
+# the C++ tests' Patience (scripts/setup.sh).
+if "KALIMBARA_PATIENCE" not in os.environ:
+    sys.exit("browser.py: no KALIMBARA_PATIENCE; scripts/web.sh sets it")
+PATIENCE = int(os.environ["KALIMBARA_PATIENCE"])
 
 WHITE = (255, 255, 255)
 
@@ -60,12 +62,28 @@ def place(*names):
     return (left, top, right - left, bottom - top)
 
 
+def client_size():
+    """The window's client area, width and height, as its definition gives it."""
+    return tuple(facts()["clientSize"])
+
+
 def click_point(name):
     return tuple(facts()["places"][name]["click"])
 
 
 def right_option(task):
     return facts()["tasks"][task - 1]["rightOption"]
+
+
+def wrong_option(task):
+    return facts()["tasks"][task - 1]["wrongOption"]
+
+
+def told(what, option=None):
+    """What a screen reader is to be told of a press (tests/support/told.h): "right", "wrong" and
+    "lastAnswer" of an option, "nextRefused", "restart"."""
+    said = facts()["told"][what]
+    return said if option is None else said[option - 1]
 
 
 class Failure(Exception):
@@ -361,7 +379,8 @@ class WebProgram:
         origin_x = geometry["screenX"] + geometry["chromeX"] // 2
         origin_y = geometry["screenY"] + geometry["chromeY"]
         self.viewport = (origin_x, origin_y, geometry["innerWidth"], geometry["innerHeight"])
-        self.client = (origin_x + round(geometry["left"]), origin_y + round(geometry["top"]), W, H)
+        self.client = (origin_x + round(geometry["left"]), origin_y + round(geometry["top"]),
+                       *client_size())
         self.settle()
 
     def grab(self):
@@ -468,6 +487,7 @@ def first_frame(program, linux):
     page = program.page
     check(page.evaluate("document.title") == "КАЛИМБАРА", "the page's title")
     g = program.geometry
+    W, H = client_size()
     check((g["width"], g["height"]) == (W, H), f"the window is {g['width']} x {g['height']}")
     centre_x, centre_y = (g["innerWidth"] - W) / 2, (g["innerHeight"] - H) / 2
     check(abs(g["left"] - centre_x) <= 1 and abs(g["top"] - centre_y) <= 1,
@@ -564,7 +584,7 @@ def closing(program):
           "the program's window is still on the page")
     # Once the browser has painted the page again, no part of the window is left on it.
     shot = program.settle()
-    check(red_in(shot, (0, 0, W, H)) == 0 and tenths_shown(shot) < 0,
+    check(red_in(shot, (0, 0, *client_size())) == 0 and tenths_shown(shot) < 0,
           "the ended page still shows the window")
     # The way to start again that the page gives starts the program afresh.
     page.evaluate("document.querySelector('#more a').click()")
@@ -836,7 +856,8 @@ def second_version(site, folder, mark, wasm=None):
     subprocess.run([sys.executable, os.path.join(ROOT, "app/web/site.py"), out_site, "--plain",
                     "--web", os.path.join(ROOT, "app/web"), "--icons",
                     os.path.join(ROOT, "assets/icon"), "--program",
-                    os.path.join(site, "kalimbara.js"), marked], check=True,
+                    os.path.join(site, "kalimbara.js"), marked,
+                    "--client-size", "{}x{}".format(*client_size())], check=True,
                    stdout=subprocess.DEVNULL)
     os.remove(marked)
     return out_site
@@ -1068,13 +1089,12 @@ def announcements(page, url):
         earlier = page.evaluate(f"window.__announced.slice({heard})")
         check(not earlier, f"before {what}, the page was told {earlier}")
         send()
-        told = wait_for(f"the page to be told of {what}",
-                        lambda: page.evaluate(f"window.__announced.slice({heard})"), timeout=PATIENCE)
-        heard += len(told)
-        said = told[0] if len(told) == 1 else None
-        matches = said is not None and (said.startswith(expected[:-1]) if expected.endswith("*")
-                                        else said == expected)
-        check(matches, f"after {what} the page was told {told}, not once {expected!r}")
+        given = wait_for(f"the page to be told of {what}",
+                         lambda: page.evaluate(f"window.__announced.slice({heard})"),
+                         timeout=PATIENCE)
+        heard += len(given)
+        said = given[0] if len(given) == 1 else None
+        check(said == expected, f"after {what} the page was told {given}, not once {expected!r}")
         # The accessibility tree gives the text as it is shown: its blanks made single.
         reads = live_region_reads(page)
         check(reads is not None and reads.split() == said.split(),
@@ -1087,27 +1107,25 @@ def announcements(page, url):
     def key(name):
         return lambda: xdotool("key", name)
 
-    verdict = "Ответ {}: {}".format
-    after("далее before an answer", click("Btn_zd"), "не выполнено")
-    tasks = []
+    after("далее before an answer", click("Btn_zd"), told("nextRefused"))
     for task in range(1, facts()["pass"] + 1):
         if task > 1:
-            tasks.append(after(f"далее to task {task}", click("Btn_zd"), f"Задание  {task}. *"))
+            after(f"далее to task {task}", click("Btn_zd"), facts()["tasks"][task - 1]["told"])
         if task == 3:
-            after("a wrong answer", click("k3"), verdict(3, "неверно"))
+            wrong = wrong_option(task)
+            after("a wrong answer", click(f"k{wrong}"), told("wrong", wrong))
             # Space on the button the click focused: the words on show stay as they were.
-            after("Space on the same wrong answer", key("space"), verdict(3, "неверно"))
-            after("далее after a wrong answer", click("Btn_zd"), "не выполнено")
-        right = verdict(right_option(task), "верно") + (
-            ". Все задания выполнены" if task == facts()["pass"] else "")
+            after("Space on the same wrong answer", key("space"), told("wrong", wrong))
+            after("далее after a wrong answer", click("Btn_zd"), told("nextRefused"))
+        right = told("lastAnswer" if task == facts()["pass"] else "right", right_option(task))
         after(f"the right answer to task {task}", click(f"k{right_option(task)}"), right)
         if task == 1:
             after("Space once the task is answered right", key("space"), right)
-    check(len(set(tasks)) == facts()["pass"] - 1, f"the tasks were told alike: {tasks}")
-    after("повторить", click("Btn_2"), "Задания сначала. Задание  1. *")
-    after("a wrong answer after повторить", click("k2"), verdict(2, "неверно"))
+    after("повторить", click("Btn_2"), told("restart"))
+    wrong = facts()["tasks"][0]["wrongBeforeWrong"]
+    after("a wrong answer after повторить", click(f"k{wrong}"), told("wrong", wrong))
     after("Tab and Space on the next answer", lambda: xdotool("key", "Tab", "space"),
-          verdict(3, "неверно"))
+          told("wrong", wrong + 1))
 
 
 # ---- Running --------------------------------------------------------------------------------------
@@ -1187,7 +1205,7 @@ def first_frames(page, url, loads):
     for port in loads:
         page.open("about:blank")
         time.sleep(0.3)
-        times.append(WebProgram(page, url(port), timeout=60).first_draw)
+        times.append(WebProgram(page, url(port)).first_draw)
     return times
 
 
