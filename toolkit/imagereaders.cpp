@@ -17,6 +17,13 @@ std::unique_ptr<QImageIOHandler> BuiltInReader(QIODevice *device, const QByteArr
     return nullptr;
 }
 
+QSize ReadSize(QImageIOHandler &reader)
+{
+    return reader.supportsOption(QImageIOHandler::Size)
+               ? reader.option(QImageIOHandler::Size).toSize()
+               : QSize();
+}
+
 QByteArray FormatBySignature(const QByteArray &data)
 {
     if (data.startsWith("\xFF\xD8"))

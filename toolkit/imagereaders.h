@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImageIOHandler>
+#include <QSize>
 
 #include <memory>
 
@@ -14,6 +15,9 @@ class QIODevice;
 // reads the format (Qt's plugins are libraries of their own on Linux); QImageReader then finds
 // the reader as it always does.
 std::unique_ptr<QImageIOHandler> BuiltInReader(QIODevice *device, const QByteArray &format);
+// The size in pixels a reader tells from the picture's header, as QImageReader::size() asks it;
+// invalid where the reader cannot tell.
+QSize ReadSize(QImageIOHandler &reader);
 
 // The format of a picture file whose first bytes give it away, tested as Qt's readers of those
 // formats test them (JPEG, GIF); else empty.

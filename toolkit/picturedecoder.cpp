@@ -3,9 +3,12 @@
 #include "gifcheck.h"
 #include "imagereaders.h"
 #include "jpegdecoder.h"
+#include "picturelimits.h"
 
 #include <QBuffer>
 #include <QImageReader>
+
+#include <optional>
 
 namespace {
 
@@ -53,17 +56,32 @@ DecodedPicture DecodePicture(const QByteArray &data, const QByteArray &format, i
         QBuffer buffer;
         buffer.setData(data);
         buffer.open(QIODevice::ReadOnly);
-        if (const auto reader = BuiltInReader(&buffer, format)) {
+        // Where a format's header gives no size, Qt's reader still allocates no more than the
+        // largest picture the program decodes.
+        QImageReader::setAllocationLimit(MaxPictureSide * MaxPictureSide * 4 / (1024 * 1024));
+        const auto builtIn = BuiltInReader(&buffer, format);
+        std::optional<QImageReader> anyReader;
+        if (!builtIn)
+            anyReader.emplace(&buffer, format);
+        const QSize size = builtIn ? ReadSize(*builtIn) : anyReader->size();
+        if (size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
+            decoded.why = QStringLiteral("%1 x %2 pixels, larger than any picture the program "
+                                         "carries (at most %3 a side)")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(MaxPictureSide);
+            return decoded;
+        }
+        if (builtIn) {
             // As QImageReader reads it, and says so where it cannot.
-            if (!reader->read(&decoded.image)) {
+            if (!builtIn->read(&decoded.image)) {
                 decoded.image = {};
                 decoded.why = QStringLiteral("Unable to read image data");
             }
         } else {
-            QImageReader anyReader(&buffer, format);
-            decoded.image = anyReader.read();
+            decoded.image = anyReader->read();
             if (decoded.image.isNull())
-                decoded.why = anyReader.errorString();
+                decoded.why = anyReader->errorString();
         }
     }
     decoded.image.setDevicePixelRatio(ratio);
