@@ -111,17 +111,22 @@ case "${1:-}" in
     kalimbara_install "${kalimbara_web_test_packages[@]}" "${kalimbara_packages[@]}" \
         "${kalimbara_test_packages[@]}"
     extra=()
+    linux_build=$KALIMBARA_BUILD
     if [ "$1" = --bench ]; then
         # The yardstick: an empty Qt window of the same size, built with the same Qt.
         cmake --build "$KALIMBARA_WEB_BUILD" --target bare_window
         extra=("$KALIMBARA_WEB_BUILD/bare-site")
+        # The window's size and places, as the Linux build's tests export them: bench/run's own
+        # Linux build has no tests, so they come from the ordinary one.
+        linux_build=$KALIMBARA_ROOT/build
+        KALIMBARA_BUILD=$linux_build kalimbara_build_targets kalimbara_facts_data >/dev/null
     else
         # The Linux program, whose window the page must show as it is, and its end-to-end tests,
         # which drive the page too.
         kalimbara_build >/dev/null
     fi
     "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" python3 "$KALIMBARA_ROOT/tests/web/browser.py" \
-        "$1" "$KALIMBARA_WEB_BUILD/site" "$KALIMBARA_BUILD" "${@:2}" "${extra[@]}"
+        "$1" "$KALIMBARA_WEB_BUILD/site" "$linux_build" "${@:2}" "${extra[@]}"
     ;;
 *)
     echo "usage: $0 [--test | --bench RESULTS_FILE]" >&2
