@@ -1,19 +1,10 @@
 # Shared by the Windows scripts, sourced after setup.sh: the Debian packages of the cross build and
-# of Wine, where MinGW's runtime DLLs lie, and Wine prefixes as the tests use them.
+# of Wine, and Wine prefixes as the tests use them.
 set -euo pipefail
 
 kalimbara_mingw_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
 kalimbara_wine_packages=(wine wine64)
-
-# The folders of MinGW's runtime DLLs, the C++ library and the threads, one a line: a program
-# straight from the build finds them there, where a deployed one has them beside it.
-kalimbara_mingw_runtime() {
-    local dll
-    for dll in libstdc++-6.dll libwinpthread-1.dll; do
-        dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")"
-    done
-}
 
 # kalimbara_windows_path PATH: the path as Windows under Wine sees it, through drive Z:, the root.
 kalimbara_windows_path() {
