@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     // start-up takes.
     window.setWindowFlags(Qt::Tool | Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint);
 #endif
-    window.setFixedSize(1004, 542);
+    window.setFixedSize(KALIMBARA_CLIENT_WIDTH, KALIMBARA_CLIENT_HEIGHT);
     window.show();
     return QApplication::exec();
 }

@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
         window->setWindowFlags(Qt::Tool | Qt::WindowSystemMenuHint |
                                Qt::MSWindowsFixedSizeDialogHint);
 #endif
-        window->setFixedSize(1004, 542);
+        window->setFixedSize(KALIMBARA_CLIENT_WIDTH, KALIMBARA_CLIENT_HEIGHT);
         steps.step("empty window");
     } else {
         Application->Initialize();

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the cross builds (Windows, web): Qt's qtbase built from Debian's own source package
 # into a cache outside the checkout. Source it after setup.sh.
 #
@@ -29,12 +30,14 @@ KALIMBARA_CACHE=${KALIMBARA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kalimbara}
 #
 # Modules and parts of Qt Gui the program has no use for: tablet events, networking, SQL, D-Bus,
 # printing, XML, session management, and the text document's ODF writer and Markdown.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 kalimbara_qt_unused_modules=(-DFEATURE_tabletevent=OFF -DFEATURE_network=OFF -DFEATURE_sql=OFF
     -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF -DFEATURE_sessionmanager=OFF
     -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF)
 
 # Widgets and parts of them the program has no use for: style sheets, graphics view, the file,
 # colour and font dialogs, wizards, MDI, the calendar, date and time editors, undo.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 kalimbara_qt_unused_widgets=(-DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF
     -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
     -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF

@@ -9,7 +9,9 @@
 #
 # Wine draws the frame of a tool window itself, inside the X window; winprobe.exe tells the tests
 # where the client area lies in it.
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
+# shellcheck source=windows-setup.sh
 source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
 [ $# -eq 2 ] || { echo "usage: $0 <zip> <winprobe.exe>" >&2; exit 2; }

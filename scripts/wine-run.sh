@@ -9,7 +9,9 @@
 #
 # A QtTest program's report is written to a file and printed from there: the console of a program
 # started from Wine does not always reach the caller.
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
+# shellcheck source=windows-setup.sh
 source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
 if [ $# -lt 3 ] || [ "$1" != --prefixes ]; then
@@ -27,6 +29,7 @@ kalimbara_wine_template "$prefixes/template" wine reg add 'HKCU\Software\Wine\Dr
 
 run=$(mktemp -d "$prefixes/run.XXXXXX")
 export WINEPREFIX="$run/prefix"
+# shellcheck disable=SC2317 # run by the trap
 cleanup() {
     wineserver --kill 2>/dev/null || true
     rm -rf "$run"

@@ -82,17 +82,40 @@ void TImage::pictureChanged()
 {
     const TGraphicPtr &graphic = picture_.Graphic();
     if (autoSize_ && graphic)
-        resize(graphic->size());
+        setBounds(QRect(QPoint(Left(), Top()), graphic->size()));
     // Showing the picture already on show costs no repaint: pictures share what they copy.
     if (graphic == shown_)
         return;
     shown_ = graphic;
+    coverChanged();
+    DecodeSchedule::PictureChanged(this, picture_);
+    update();
+}
+
+void TImage::coverChanged()
+{
     // An opaque picture that covers the control saves painting what lies beneath it. (Known from
     // the header, or, where the format may hold transparency, from the pixels decoded as the
     // picture was read.)
-    setAttribute(Qt::WA_OpaquePaintEvent, graphic && graphic->isOpaque() &&
-                                              QRect(QPoint(), graphic->size()).contains(rect()));
-    DecodeSchedule::PictureChanged(this, picture_);
+    const TGraphicPtr &graphic = picture_.Graphic();
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 graphic && graphic->isOpaque() && shownArea().contains(QRectF(rect())));
+}
+
+QRectF TImage::shownArea() const
+{
+    const TGraphicPtr &graphic = picture_.Graphic();
+    if (!graphic)
+        return {};
+    // An image that takes its picture's size is filled by it, on whole pixels at any scale.
+    if (autoSize_)
+        return rect();
+    return QRectF(QPointF(), QSizeF(graphic->size()) * Scale());
+}
+
+void TImage::ScaleChanged()
+{
+    coverChanged();
     update();
 }
 
@@ -108,7 +131,16 @@ void TImage::paintEvent(QPaintEvent *)
         QPainter painter(this);
         // Drawn from the image itself: a pixmap would be a copy of it, and the raster paint
         // engine draws both alike. Grey levels stay grey levels until they are drawn.
-        painter.drawImage(0, 0, graphic->image());
+        const QImage &image = graphic->image();
+        if (Scale() == 1 && devicePixelRatioF() == image.devicePixelRatio()) {
+            painter.drawImage(0, 0, image);
+        } else {
+            // Its pixels are not the screen's one for one (a scale of 125 or 150 per cent drawn
+            // from the twice-as-large twin, a window scaled to fit): filtered, not every so
+            // many pixels dropped or doubled.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(shownArea(), image);
+        }
         DecodeSchedule::Drawn();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "classes.h"
 #include "decodeworker.h"
+#include "picturelimits.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -69,7 +70,10 @@ std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio,
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
     const QSize pixels = reader.size();
-    if (format.isEmpty() || !pixels.isValid() || pixels.isEmpty())
+    // A picture larger than any the program decodes is refused as its header is read, not as
+    // it is first drawn.
+    if (format.isEmpty() || !pixels.isValid() || pixels.isEmpty() ||
+        pixels.width() > MaxPictureSide || pixels.height() > MaxPictureSide)
         return nullptr;
     // Neither a JPEG nor a GIF of the first version can hold transparency.
     std::optional<bool> opaque;
@@ -85,7 +89,9 @@ std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio,
 
 QString TPicture::ResourceFor(const QString &path, qreal devicePixelRatio)
 {
-    if (devicePixelRatio < 1.5)
+    // From 125 per cent on, a picture drawn smaller from its twin keeps more of its lines than
+    // one drawn larger from itself.
+    if (devicePixelRatio <= 1)
         return path;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

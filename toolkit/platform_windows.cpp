@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <QWidget>
 
 #include <windows.h>
@@ -143,7 +144,25 @@ void ApplicationWindow::Own(QWidget *window)
 
 namespace Platform {
 
-QByteArray PreferredWindowSystems(int, char **)
+QByteArray DefaultWindowSystems()
+{
+    return QByteArrayLiteral("windows");
+}
+
+QByteArray PreferredWindowSystems()
+{
+    return {};
+}
+
+// Qt's plugin here reads no options of its own, and gives Qt's none other names.
+QList<OptionSpec> WindowSystemOptions(const QByteArray &, WindowSystemPass)
+{
+    return {};
+}
+
+// It has no display to lack.
+WindowSystemFailure WhyNotStarted(const QString &, const CommandLine &,
+                                  const std::function<bool(const char *)> &)
 {
     return {};
 }
@@ -190,9 +209,9 @@ bool FramesByClientArea()
     return onWindowsDesktop();
 }
 
-// Between a window's client area and its window rectangle as Windows has it, in the window's
-// pixels: the outer size there. Qt's frame leaves out the resize borders that Windows 10 keeps
-// invisible, and assumes them even on a window that has none.
+// Between a window's client area and its window rectangle as Windows has it: the outer size
+// there. Qt's frame leaves out the resize borders that Windows 10 keeps invisible, and assumes
+// them even on a window that has none.
 QMargins FrameMargins(const QWidget *window)
 {
     const auto handle = reinterpret_cast<HWND>(window->winId());
@@ -202,10 +221,32 @@ QMargins FrameMargins(const QWidget *window)
     if (!GetWindowRect(handle, &outer) || !GetClientRect(handle, &client) ||
         !ClientToScreen(handle, &origin))
         return {};
-    const qreal ratio = window->devicePixelRatioF();
-    return QMargins(qRound((origin.x - outer.left) / ratio), qRound((origin.y - outer.top) / ratio),
-                    qRound((outer.right - origin.x - client.right) / ratio),
-                    qRound((outer.bottom - origin.y - client.bottom) / ratio));
+    return QMargins(origin.x - outer.left, origin.y - outer.top,
+                    outer.right - origin.x - client.right, outer.bottom - origin.y - client.bottom);
+}
+
+// Windows frames a window as it makes it.
+QMargins FrameToCome(QWidget *window)
+{
+    return onWindowsDesktop() ? FrameMargins(window) : QMargins();
+}
+
+// The monitor's work area: the taskbar and the desktop toolbars left out.
+QRect AvailableArea(const QScreen *screen)
+{
+    if (!onWindowsDesktop())
+        return {};
+    // Qt keeps a screen's top left corner in Windows' pixels.
+    const QRect logical = screen->geometry();
+    const QSizeF size = QSizeF(logical.size()) * screen->devicePixelRatio();
+    const POINT middle{LONG(logical.left() + size.width() / 2),
+                       LONG(logical.top() + size.height() / 2)};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromPoint(middle, MONITOR_DEFAULTTONEAREST), &monitor))
+        return {};
+    const RECT &work = monitor.rcWork;
+    return QRect(work.left, work.top, work.right - work.left, work.bottom - work.top);
 }
 
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QString &title)
@@ -218,10 +259,10 @@ std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QStrin
     return entry;
 }
 
-// Windows tells a window that it closes.
-bool IsDestroyedByOthers(const QWidget *, const QByteArray &, void *)
+// Windows lets only a window's own thread destroy it, and tells a window that it closes.
+DoneByOthers WhatOthersDid(const QByteArray &, void *)
 {
-    return false;
+    return {};
 }
 
 // Window captions are Unicode.

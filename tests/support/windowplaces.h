@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,9 @@
 // built and listens for what it is named.
 namespace WindowPlaces {
 
+// The size of the window's client area.
+QSize ClientSize();
+
 // The control's place in its parent, as the definition gives it; an empty rectangle for a name
 // the definition does not have.
 QRect InParent(const QString &name);
@@ -17,6 +21,8 @@ QRect InParent(const QString &name);
 QRect InWindow(const QString &name);
 // Where a click on the control lands: the middle of its place in the client area.
 QPoint ClickPoint(const QString &name);
+// The window's client area, as large as the definition makes it.
+QSize ClientSize();
 // The control's accessible name; empty where the definition gives none.
 QString AccessibleName(const QString &name);
 // Every control the definition places, in no particular order.

@@ -32,14 +32,19 @@ import threading
 import time
 import urllib.parse
 
+import schoolserver
+import updates
+
 MODE, SITE, LINUX_BUILD = sys.argv[1:4]
 LINUX = os.path.join(LINUX_BUILD, "app", "kalimbara")
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-W, H = 1004, 542
 CONVERT = "/usr/bin/convert"  # Debian's ImageMagick
 # How long any one wait for the browser, the page or the program may take, in seconds: an idle
-# machine needs a fraction of it, a loaded one with two cores seconds.
-PATIENCE = 60
+# machine needs a fraction of it, a loaded one with two cores seconds. The scripts give it, as
+# the C++ tests' Patience (scripts/setup.sh).
+if "KALIMBARA_PATIENCE" not in os.environ:
+    sys.exit("browser.py: no KALIMBARA_PATIENCE; scripts/web.sh sets it")
+PATIENCE = int(os.environ["KALIMBARA_PATIENCE"])
 
 WHITE = (255, 255, 255)
 
@@ -60,12 +65,28 @@ def place(*names):
     return (left, top, right - left, bottom - top)
 
 
+def client_size():
+    """The window's client area, width and height, as its definition gives it."""
+    return tuple(facts()["clientSize"])
+
+
 def click_point(name):
     return tuple(facts()["places"][name]["click"])
 
 
 def right_option(task):
     return facts()["tasks"][task - 1]["rightOption"]
+
+
+def wrong_option(task):
+    return facts()["tasks"][task - 1]["wrongOption"]
+
+
+def told(what, option=None):
+    """What a screen reader is to be told of a press (tests/support/told.h): "right", "wrong" and
+    "lastAnswer" of an option, "nextRefused", "restart"."""
+    said = facts()["told"][what]
+    return said if option is None else said[option - 1]
 
 
 class Failure(Exception):
@@ -127,7 +148,7 @@ def xdotool(*arguments):
 # ---- The DevTools protocol over a pipe ----------------------------------------------------------
 
 class Chromium:
-    def __init__(self):
+    def __init__(self, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix="kalimbara-chromium-")
         # The protocol runs over file descriptors 3 (commands) and 4 (answers and events).
         commands_r, self.commands = os.pipe()
@@ -136,7 +157,7 @@ class Chromium:
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                  "--ignore-gpu-blocklist", "--remote-debugging-pipe", "--kiosk",
-                 "--window-position=0,0", "--password-store=basic"]
+                 "--window-position=0,0", "--password-store=basic", *extra_flags]
         if os.geteuid() == 0:
             flags += ["--no-sandbox", "--test-type"]
 
@@ -336,17 +357,24 @@ def page_says(page):
 
 
 class WebProgram:
-    """The program in the tab: opened at url, or with url None the page loaded again (a reload)."""
+    """The program in the tab: opened at url, or with url None the page loaded again (a reload),
+    or with url AS_IT_GOES the page the tab has, as it goes on (drawn now, or once it has loaded
+    itself again). drawn_after: the seconds from then to its first frame."""
+
+    AS_IT_GOES = False
 
     def __init__(self, page, url, timeout=PATIENCE):
         self.page = page
-        page.evaluate("window.__replaced = true")
-        if url is None:
-            page.send("Page.reload")
-        else:
-            page.open(url)
+        begun = time.monotonic()
+        if url is not WebProgram.AS_IT_GOES:
+            page.evaluate("window.__replaced = true")
+            if url is None:
+                page.send("Page.reload")
+            else:
+                page.open(url)
         self.first_draw = wait_for("the first frame", lambda: new_document_drawn(page), timeout,
                                    seen=lambda: page_says(page))
+        self.drawn_after = time.monotonic() - begun
         geometry = page.evaluate("""(() => {
             const r = document.getElementById('screen').getBoundingClientRect();
             return { left: r.left, top: r.top, width: r.width, height: r.height,
@@ -361,7 +389,8 @@ class WebProgram:
         origin_x = geometry["screenX"] + geometry["chromeX"] // 2
         origin_y = geometry["screenY"] + geometry["chromeY"]
         self.viewport = (origin_x, origin_y, geometry["innerWidth"], geometry["innerHeight"])
-        self.client = (origin_x + round(geometry["left"]), origin_y + round(geometry["top"]), W, H)
+        self.client = (origin_x + round(geometry["left"]), origin_y + round(geometry["top"]),
+                       *client_size())
         self.settle()
 
     def grab(self):
@@ -468,6 +497,7 @@ def first_frame(program, linux):
     page = program.page
     check(page.evaluate("document.title") == "КАЛИМБАРА", "the page's title")
     g = program.geometry
+    W, H = client_size()
     check((g["width"], g["height"]) == (W, H), f"the window is {g['width']} x {g['height']}")
     centre_x, centre_y = (g["innerWidth"] - W) / 2, (g["innerHeight"] - H) / 2
     check(abs(g["left"] - centre_x) <= 1 and abs(g["top"] - centre_y) <= 1,
@@ -564,7 +594,7 @@ def closing(program):
           "the program's window is still on the page")
     # Once the browser has painted the page again, no part of the window is left on it.
     shot = program.settle()
-    check(red_in(shot, (0, 0, W, H)) == 0 and tenths_shown(shot) < 0,
+    check(red_in(shot, (0, 0, *client_size())) == 0 and tenths_shown(shot) < 0,
           "the ended page still shows the window")
     # The way to start again that the page gives starts the program afresh.
     page.evaluate("document.querySelector('#more a').click()")
@@ -815,7 +845,8 @@ def site_version(site):
 
 def second_version(site, folder, mark, wasm=None):
     """Another version of the site in folder: the same program carrying a mark of its own in a
-    custom section of its WebAssembly (which changes nothing it does), stamped as a build is."""
+    custom section of its WebAssembly and in a global of its script (which change nothing it
+    does), stamped as a build is."""
     data = open(wasm or os.path.join(site, "kalimbara.wasm"), "rb").read()
 
     def leb(n):
@@ -832,19 +863,25 @@ def second_version(site, folder, mark, wasm=None):
     marked = os.path.join(folder, "marked.wasm")
     with open(marked, "wb") as out:
         out.write(data + b"\0" + leb(len(payload)) + payload)
+    script = os.path.join(folder, "marked.js")
+    with open(script, "wb") as out:
+        out.write(open(os.path.join(site, "kalimbara.js"), "rb").read()
+                  + f'\nglobalThis.__kalimbaraScriptMark = "{mark}";\n'.encode())
     out_site = os.path.join(folder, "site")
     subprocess.run([sys.executable, os.path.join(ROOT, "app/web/site.py"), out_site, "--plain",
                     "--web", os.path.join(ROOT, "app/web"), "--icons",
-                    os.path.join(ROOT, "assets/icon"), "--program",
-                    os.path.join(site, "kalimbara.js"), marked], check=True,
+                    os.path.join(ROOT, "assets/icon"), "--program", script, marked,
+                    "--client-size", "{}x{}".format(*client_size())], check=True,
                    stdout=subprocess.DEVNULL)
     os.remove(marked)
+    os.remove(script)
     return out_site
 
 
 # What the page knows of its version and of the service worker's cache.
 OFFLINE_STATE = """(async () => {
-  const keys = await caches.keys();
+  // Pages that are no secure context (plain http) have no caches and no service worker.
+  const keys = self.caches ? await caches.keys() : [];
   const mine = keys.filter(k => k.startsWith("kalimbara "));
   const files = [];
   for (const key of mine)
@@ -856,7 +893,8 @@ OFFLINE_STATE = """(async () => {
            workers: registration ? [worker(registration.installing), worker(registration.waiting),
                                     worker(registration.active)] : null,
            controlled: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
-           caches: mine, files: files.sort(), mark: window.__kalimbaraDeploy.mark };
+           caches: mine, files: files.sort(), mark: window.__kalimbaraDeploy.mark,
+           script: window.__kalimbaraScriptMark || "" };
 })()"""
 
 
@@ -1068,13 +1106,12 @@ def announcements(page, url):
         earlier = page.evaluate(f"window.__announced.slice({heard})")
         check(not earlier, f"before {what}, the page was told {earlier}")
         send()
-        told = wait_for(f"the page to be told of {what}",
-                        lambda: page.evaluate(f"window.__announced.slice({heard})"), timeout=PATIENCE)
-        heard += len(told)
-        said = told[0] if len(told) == 1 else None
-        matches = said is not None and (said.startswith(expected[:-1]) if expected.endswith("*")
-                                        else said == expected)
-        check(matches, f"after {what} the page was told {told}, not once {expected!r}")
+        given = wait_for(f"the page to be told of {what}",
+                         lambda: page.evaluate(f"window.__announced.slice({heard})"),
+                         timeout=PATIENCE)
+        heard += len(given)
+        said = given[0] if len(given) == 1 else None
+        check(said == expected, f"after {what} the page was told {given}, not once {expected!r}")
         # The accessibility tree gives the text as it is shown: its blanks made single.
         reads = live_region_reads(page)
         check(reads is not None and reads.split() == said.split(),
@@ -1087,27 +1124,25 @@ def announcements(page, url):
     def key(name):
         return lambda: xdotool("key", name)
 
-    verdict = "Ответ {}: {}".format
-    after("далее before an answer", click("Btn_zd"), "не выполнено")
-    tasks = []
+    after("далее before an answer", click("Btn_zd"), told("nextRefused"))
     for task in range(1, facts()["pass"] + 1):
         if task > 1:
-            tasks.append(after(f"далее to task {task}", click("Btn_zd"), f"Задание  {task}. *"))
+            after(f"далее to task {task}", click("Btn_zd"), facts()["tasks"][task - 1]["told"])
         if task == 3:
-            after("a wrong answer", click("k3"), verdict(3, "неверно"))
+            wrong = wrong_option(task)
+            after("a wrong answer", click(f"k{wrong}"), told("wrong", wrong))
             # Space on the button the click focused: the words on show stay as they were.
-            after("Space on the same wrong answer", key("space"), verdict(3, "неверно"))
-            after("далее after a wrong answer", click("Btn_zd"), "не выполнено")
-        right = verdict(right_option(task), "верно") + (
-            ". Все задания выполнены" if task == facts()["pass"] else "")
+            after("Space on the same wrong answer", key("space"), told("wrong", wrong))
+            after("далее after a wrong answer", click("Btn_zd"), told("nextRefused"))
+        right = told("lastAnswer" if task == facts()["pass"] else "right", right_option(task))
         after(f"the right answer to task {task}", click(f"k{right_option(task)}"), right)
         if task == 1:
             after("Space once the task is answered right", key("space"), right)
-    check(len(set(tasks)) == facts()["pass"] - 1, f"the tasks were told alike: {tasks}")
-    after("повторить", click("Btn_2"), "Задания сначала. Задание  1. *")
-    after("a wrong answer after повторить", click("k2"), verdict(2, "неверно"))
+    after("повторить", click("Btn_2"), told("restart"))
+    wrong = facts()["tasks"][0]["wrongBeforeWrong"]
+    after("a wrong answer after повторить", click(f"k{wrong}"), told("wrong", wrong))
     after("Tab and Space on the next answer", lambda: xdotool("key", "Tab", "space"),
-          verdict(3, "неверно"))
+          told("wrong", wrong + 1))
 
 
 # ---- Running --------------------------------------------------------------------------------------
@@ -1130,7 +1165,8 @@ def run_tests():
     server, url = serve()
     started = time.monotonic()
     linux = LinuxProgram.grab()
-    browser = Chromium()
+    certificate = schoolserver.Certificate(work)
+    browser = Chromium(certificate.chromium_flags())
     failures = 0
     cases = 0
     try:
@@ -1169,6 +1205,8 @@ def run_tests():
         case("installable; after a first visit, with the server stopped, a reload starts the "
              "program and a whole pass works", offline, page)
         case("a second version replaces the first whole on the next load", new_version, page, work)
+        for name, body in updates.cases(sys.modules[__name__], page, browser, work, certificate):
+            case(name, body)
         case("nginx with brotli serves what the bench counts", brotli_from_nginx, page)
         case("every press is told in the page's live region", announcements, page, url)
     finally:
@@ -1187,7 +1225,7 @@ def first_frames(page, url, loads):
     for port in loads:
         page.open("about:blank")
         time.sleep(0.3)
-        times.append(WebProgram(page, url(port), timeout=60).first_draw)
+        times.append(WebProgram(page, url(port)).first_draw)
     return times
 
 
