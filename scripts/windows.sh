@@ -48,22 +48,23 @@ if [ ! -f "$toolchain" ]; then
     cp "$toolchain_source" "$toolchain.part" && mv "$toolchain.part" "$toolchain"
 fi
 
-# Static, so that kalimbara.exe carries the Qt it uses and nothing else: the linker keeps only what
-# the program reaches (Qt builds its static libraries with a section for each function and object,
-# and links with --gc-sections); optimised for size. Only what the program and its tests use.
-# Debian's source has no wintab (so no
-# tablet events); the windows platform plugin of this Qt does not build without OpenGL, which it
-# loads at run time, and Qt's DirectWrite font engine needs Direct2D, but not the Direct2D
-# platform plugin, which builds the whole windows plugin a second time. Qt's FreeType is what
-# its offscreen platform, on which the widget tests run, draws text with.
+# Static, so that kalimbara.exe carries the parts of Qt it uses and nothing else: the linker keeps
+# only what the program reaches (Qt's static build gives each function and object a section of
+# its own and links with --gc-sections); optimised for size. Only what the program and its tests
+# use. Debian's source has no wintab (so no tablet events); the windows platform plugin of this Qt
+# does not build without OpenGL, which it loads at run time, and Qt's DirectWrite font engine
+# needs Direct2D, but not the Direct2D platform plugin, which builds the whole windows plugin a
+# second time. Qt's FreeType is what its offscreen platform, on which the widget tests run, draws
+# text with.
+#
 # Beside what no cross build needs (qt-from-source.sh), what this one leaves out as well. Core: the
 # MIME database carried inside Qt (nothing reads a file by its type), gestures, calendars other
 # than the Gregorian, time zones, the date-time parser, file watching, the fast but large SHA-3.
 # Gui: rich text (the program's texts are plain), the picture, movie and PDF classes, the tray
 # icon, "What's this?". Widgets: those no window of the program has and the Windows style does
-# not draw with (it takes in most of the others), and the Fusion style, which Windows has no use
-# for (it shows its own).
-windows_unused=(-DFEATURE_mimetype_database=OFF -DFEATURE_gestures=OFF
+# not draw (it draws most of the others, so they stay), and Fusion, which Windows has no use for
+# (it shows its own style).
+kalimbara_windows_unused_features=(-DFEATURE_mimetype_database=OFF -DFEATURE_gestures=OFF
     -DFEATURE_hijricalendar=OFF -DFEATURE_jalalicalendar=OFF -DFEATURE_islamiccivilcalendar=OFF
     -DFEATURE_timezone=OFF -DFEATURE_datetimeparser=OFF -DFEATURE_filesystemwatcher=OFF
     -DFEATURE_sha3_fast=OFF
@@ -72,11 +73,10 @@ windows_unused=(-DFEATURE_mimetype_database=OFF -DFEATURE_gestures=OFF
     -DFEATURE_columnview=OFF -DFEATURE_completer=OFF -DFEATURE_textbrowser=OFF
     -DFEATURE_syntaxhighlighter=OFF -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF
     -DFEATURE_statusbar=OFF -DFEATURE_splitter=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF
-    -DFEATURE_splashscreen=OFF
-    -DFEATURE_keysequenceedit=OFF -DFEATURE_commandlinkbutton=OFF -DFEATURE_sizegrip=OFF
-    -DFEATURE_rubberband=OFF -DFEATURE_effects=OFF -DFEATURE_graphicseffect=OFF
-    -DFEATURE_errormessage=OFF -DFEATURE_progressdialog=OFF -DFEATURE_scroller=OFF
-    -DFEATURE_style_fusion=OFF)
+    -DFEATURE_splashscreen=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_sizegrip=OFF -DFEATURE_rubberband=OFF -DFEATURE_effects=OFF
+    -DFEATURE_graphicseffect=OFF -DFEATURE_errormessage=OFF -DFEATURE_progressdialog=OFF
+    -DFEATURE_scroller=OFF -DFEATURE_style_fusion=OFF)
 kalimbara_qt_build windows \
     "$(x86_64-w64-mingw32-g++-posix --version | head -n 1; kalimbara_package_versions "${kalimbara_mingw_packages[@]}")" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
@@ -88,7 +88,8 @@ kalimbara_qt_build windows \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF \
     -DFEATURE_gif=ON -DFEATURE_jpeg=ON -DFEATURE_ico=ON -DFEATURE_style_windowsvista=ON \
     -DFEATURE_direct2d1_1=OFF \
-    "${windows_unused[@]}" "${kalimbara_qt_unused_modules[@]}" "${kalimbara_qt_unused_widgets[@]}"
+    "${kalimbara_windows_unused_features[@]}" "${kalimbara_qt_unused_modules[@]}" \
+    "${kalimbara_qt_unused_widgets[@]}"
 
 [ "$qt_only" -eq 0 ] || exit 0
 kalimbara_drop_build_of_other_qt "$windows_build"
@@ -138,7 +139,7 @@ if [ "$testing" -eq 1 ]; then
     bash "$KALIMBARA_ROOT/scripts/windows-e2e.sh" "$stage/$name/kalimbara.exe" || failed=1
 fi
 if [ -n "$bench_out" ]; then
-    bash "$KALIMBARA_ROOT/bench/windows.sh" "$bench_out" "$windows_build" "$zip" "$msi" "$stage/$name" \
-        || failed=1
+    bash "$KALIMBARA_ROOT/bench/windows.sh" "$bench_out" "$windows_build" "$zip" "$msi" \
+        "$stage/$name" || failed=1
 fi
 exit "$failed"
