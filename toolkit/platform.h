@@ -49,6 +49,11 @@ public:
 // Called once the main window is shown; null where the window holds its own entry.
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QString &title);
 
+// Called once, before the main window is first shown. Where the screen may be smaller than the
+// window (a browser's viewport), the window is shown whole on it, scaled down as one where it
+// must be, from then on and whenever the screen changes.
+void FitToScreen(QWidget *mainWindow);
+
 // Whether a native event tells that the window's own native window is gone, destroyed by another
 // program rather than closed: the window system will show it no more, and nothing can close it.
 bool IsDestroyedByOthers(const QWidget *window, const QByteArray &eventType, void *message);

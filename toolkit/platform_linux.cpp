@@ -179,6 +179,8 @@ QMargins FrameMargins(const QWidget *)
     return {};
 }
 
+void FitToScreen(QWidget *) {}
+
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *, const QString &)
 {
     return nullptr;

@@ -208,6 +208,8 @@ QMargins FrameMargins(const QWidget *window)
                     qRound((outer.bottom - origin.y - client.bottom) / ratio));
 }
 
+void FitToScreen(QWidget *) {}
+
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QString &title)
 {
     // Under Qt's offscreen platform, as in the widget tests, there is no taskbar to hold an entry.
