@@ -102,13 +102,34 @@ void TImage::showEvent(QShowEvent *event)
     DecodeSchedule::Shown(this, picture_);
 }
 
+// The device pixels that Qt clips a control's painting to, in the control's own pixels: its place
+// at the painter's scale, each edge rounded to the nearest device pixel.
+static QRectF DevicePixelsOf(const QRect &place, const QTransform &device)
+{
+    const QRectF scaled = device.mapRect(QRectF(place));
+    const QRectF rounded(QPointF(qRound(scaled.left()), qRound(scaled.top())),
+                         QPointF(qRound(scaled.right()), qRound(scaled.bottom())));
+    return device.inverted().mapRect(rounded);
+}
+
 void TImage::paintEvent(QPaintEvent *)
 {
     if (const TGraphicPtr &graphic = picture_.Graphic()) {
         QPainter painter(this);
         // Drawn from the image itself: a pixmap would be a copy of it, and the raster paint
         // engine draws both alike. Grey levels stay grey levels until they are drawn.
-        painter.drawImage(0, 0, graphic->image());
+        const QImage &image = graphic->image();
+        const QRectF covered = DevicePixelsOf(rect(), painter.deviceTransform());
+        if (!testAttribute(Qt::WA_OpaquePaintEvent) || covered == QRectF(rect())) {
+            painter.drawImage(0, 0, image);
+        } else {
+            // At a scale that is not whole, a picture drawn at the control's place covers only
+            // the device pixels whose middles it covers, one fewer at an edge than the control
+            // is clipped to; the control is opaque, so nothing beneath draws that line either.
+            // The part of the picture the control shows is drawn on all of its device pixels.
+            const QRectF shown(QPointF(), QSizeF(size()) * image.devicePixelRatio());
+            painter.drawImage(covered, image, shown);
+        }
         DecodeSchedule::Drawn();
     }
 }
