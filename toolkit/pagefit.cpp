@@ -84,7 +84,7 @@ private:
                                       QSize(covering(size_.width(), canvas.width()),
                                             covering(size_.height(), canvas.height()))));
         }
-        window_->update();
+        updateWhole();
     }
 
     // Qt takes a window's size back from the canvas pixels it has, rounded: at a scale the
@@ -107,9 +107,19 @@ private:
         const qreal ratio = window_->windowHandle()->devicePixelRatio();
         if (ratio != ratio_) {
             if (ratio_ != 0)
-                window_->update();
+                updateWhole();
             ratio_ = ratio;
         }
+    }
+
+    // Every control too: an update of the window alone draws again only what is not covered by
+    // controls that draw all of their place themselves.
+    void updateWhole()
+    {
+        const QList<QWidget *> controls = window_->findChildren<QWidget *>();
+        for (QWidget *control : controls)
+            control->update();
+        window_->update();
     }
 
     QWidget *window_;

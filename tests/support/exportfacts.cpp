@@ -35,7 +35,9 @@ int main(int argc, char **argv)
         tasks.append(QJsonObject{{"rightOption", task.rightOption},
                                  {"pictureHeight", task.pictureHeight},
                                  {"frameHeight", task.frameHeight}});
-    const QJsonObject facts{{"places", places},
+    const QSize client = WindowPlaces::ClientSize();
+    const QJsonObject facts{{"client", QJsonArray{client.width(), client.height()}},
+                            {"places", places},
                             {"pass", TaskSet::Pass},
                             {"pictureWidth", TaskSet::PictureWidth},
                             {"tasks", tasks}};

@@ -54,6 +54,20 @@ QHash<QString, Place> readDefinition()
             parents.removeLast();
             offsets.removeLast();
         } else if (xml.isStartElement() && xml.name() == QLatin1String("property") &&
+                   parents.size() == 1) {
+            // The window's own: its client area, at the window's top left.
+            const auto property = xml.attributes().value(QLatin1String("name"));
+            Place &window = places[QString()];
+            if (property == QLatin1String("ClientWidth") ||
+                property == QLatin1String("ClientHeight")) {
+                xml.readNextStartElement(); // <number>
+                const int value = xml.readElementText().toInt();
+                if (property == QLatin1String("ClientWidth"))
+                    window.inWindow.setWidth(value);
+                else
+                    window.inWindow.setHeight(value);
+            }
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("property") &&
                    parents.size() > 1) {
             const auto property = xml.attributes().value(QLatin1String("name"));
             Place &place = places[parents.last()];
@@ -108,6 +122,11 @@ QStringList Names()
             names << it.key();
     }
     return names;
+}
+
+QSize ClientSize()
+{
+    return definition().value(QString()).inWindow.size();
 }
 
 } // namespace WindowPlaces

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -21,5 +22,7 @@ QPoint ClickPoint(const QString &name);
 QString AccessibleName(const QString &name);
 // Every control the definition places, in no particular order.
 QStringList Names();
+// The size of the window's client area.
+QSize ClientSize();
 
 } // namespace WindowPlaces
