@@ -1178,7 +1178,8 @@ class FittedProgram:
         if url:
             page.evaluate("window.__replaced = true")
             page.open(url)
-            wait_for("the first frame", lambda: new_document_drawn(page), seen=lambda: page_says(page))
+            wait_for("the first frame", lambda: new_document_drawn(page),
+                     seen=lambda: page_says(page))
         self.measure()
 
     def measure(self):
@@ -1231,7 +1232,7 @@ class FittedProgram:
         self.touch("touchEnd", [])
 
     def gesture(self, point, **details):
-        """A gesture of the browser's own, by touch, at a point in CSS pixels: taps, long presses."""
+        """A gesture of the browser's own by touch, at a point in CSS pixels: taps, long presses."""
         self.page.send("Input.synthesizeTapGesture", {"x": point[0], "y": point[1],
                                                       "gestureSourceType": "touch", **details})
 
@@ -1293,8 +1294,10 @@ def fitted(program, name, ratio, reference):
           f"{name}: the window is {g['width']} x {g['height']}, not {size[0]} x {size[1]}, the "
           f"largest that fits {room[0]} x {room[1]}")
     check(0 <= g["left"] and g["left"] + g["width"] <= room[0] and 0 <= g["top"]
-          and g["top"] + g["height"] <= room[1], f"{name}: the window is not inside the viewport: {g}")
-    check(abs(g["left"] - (room[0] - size[0]) / 2) <= 1 and abs(g["top"] - (room[1] - size[1]) / 2) <= 1,
+          and g["top"] + g["height"] <= room[1],
+          f"{name}: the window is not inside the viewport: {g}")
+    check(abs(g["left"] - (room[0] - size[0]) / 2) <= 1
+          and abs(g["top"] - (room[1] - size[1]) / 2) <= 1,
           f"{name}: the window at {g['left']}, {g['top']} is not in the middle of {room}")
     # Where the screen has fewer device pixels than the window has pixels, the window's own.
     scale = min(size[0] / W, size[1] / H)
@@ -1348,10 +1351,12 @@ def whole_pass(told, press, how):
     for task in range(1, last + 1):
         right = right_option(task)
         if task > 1:
-            told.after(f"далее to task {task} {how}", lambda: press("Btn_zd"), f"Задание  {task}. *")
+            told.after(f"далее to task {task} {how}", lambda: press("Btn_zd"),
+                       f"Задание  {task}. *")
         else:
             wrong = right % 4 + 1
-            told.after(f"a wrong answer {how}", lambda: press(f"k{wrong}"), verdict(wrong, "неверно"))
+            told.after(f"a wrong answer {how}", lambda: press(f"k{wrong}"),
+                       verdict(wrong, "неверно"))
             told.after(f"далее after it {how}", lambda: press("Btn_zd"), "не выполнено")
         told.after(f"the right answer to task {task} {how}", lambda: press(f"k{right}"),
                    verdict(right, "верно") + (". Все задания выполнены" if task == last else ""))
@@ -1398,7 +1403,8 @@ def zoomed(page, url, linux):
             whole_pass(told, program.tap, f"by touch at {name}")
             whole_pass(told, program.click, f"by real clicks at {name}")
             xdotool("key", "--window", window, "ctrl+0")
-            wait_for("the page at 100 %", lambda: page.evaluate("matchMedia('(resolution: 1dppx)').matches"))
+            wait_for("the page at 100 %", lambda: page.evaluate(
+                "matchMedia('(resolution: 1dppx)').matches"))
     finally:
         xdotool("key", "--window", window, "ctrl+0")
         page.send("Emulation.setTouchEmulationEnabled", {"enabled": False})
