@@ -1117,14 +1117,15 @@ def announcements(page, url):
 # ---- The window on every screen, by touch and by mouse -----------------------------------------
 
 # Phones and tablets, emulated over the DevTools protocol: a viewport in CSS pixels, the device
-# pixels to a CSS pixel, a mobile browser (which reads the page's viewport tag) and touch.
+# pixels to a CSS pixel, a mobile browser (which reads the page's viewport tag) and touch; and
+# whether the device is turned the other way up while the program runs, before its passes.
 SCREENS = (
-    ("a phone on its side", 844, 390, 2),
-    ("a phone upright", 390, 844, 2),
-    ("a phone on its side, 3 device pixels", 844, 390, 3),
-    ("a phone upright, 3 device pixels", 390, 844, 3),
-    ("a tablet on its side", 1024, 768, 2),
-    ("a tablet upright", 768, 1024, 2),
+    ("a phone on its side", 844, 390, 2, True),
+    ("a phone upright", 390, 844, 2, False),
+    ("a phone on its side, 3 device pixels", 844, 390, 3, False),
+    ("a phone upright, 3 device pixels", 390, 844, 3, False),
+    ("a tablet on its side", 1024, 768, 2, False),
+    ("a tablet upright", 768, 1024, 2, True),
 )
 # A desktop's page zoomed as its user zooms it, from 100 % by Ctrl - and Ctrl +, real keys to the
 # browser: a zoom changes the device pixel ratio and the viewport at once, while the program runs,
@@ -1364,13 +1365,20 @@ def whole_pass(told, press, how):
 
 
 def on_screens(page, url, linux):
-    """Phones both ways up at 2 and 3 device pixels, tablets both ways up: the window fits and is
-    drawn, and a whole pass works by touch and by mouse."""
+    """Phones both ways up at 2 and 3 device pixels, tablets both ways up, and a phone and a tablet
+    turned as the program runs: the window fits and is drawn, and a whole pass works by touch and
+    by mouse."""
     try:
-        for name, width, height, ratio in SCREENS:
+        for name, width, height, ratio, turned in SCREENS:
             emulate(page, width, height, ratio)
             program = FittedProgram(page, ratio, url)
             fitted(program, name, ratio, linux)
+            if turned:
+                emulate(page, height, width, ratio)
+                name += ", turned as the program runs"
+                wait_for(f"the window fitted on {name}", lambda: program.measure()["width"] == round(
+                    W * min(1, height / W, width / H)))
+                fitted(program, name, ratio, linux)
             told = Told(page)
             whole_pass(told, program.tap, f"by touch on {name}")
             whole_pass(told, program.click, f"by mouse on {name}")
@@ -1416,7 +1424,7 @@ def by_touch(page, url):
     the finger's next tap presses; one that stays on it presses it; and neither a double tap, nor
     a long press, nor a drag, over the window or beside it, zooms, selects or moves anything: the
     window stays where it was."""
-    name, width, height, ratio = SCREENS[1]
+    name, width, height, ratio, _ = SCREENS[1]
     emulate(page, width, height, ratio)
     try:
         program = FittedProgram(page, ratio, url)
