@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and starts it.
+# shellcheck source=scripts/setup.sh
 source "$(dirname "$0")/scripts/setup.sh"
 kalimbara_install "${kalimbara_packages[@]}"
 kalimbara_build

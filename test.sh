@@ -3,6 +3,7 @@
 # on Linux in build/, on Linux again in build-asan/ built with AddressSanitizer and UBSan, then
 # each further pass below. Every pass goes to the end; the script fails if any pass failed, its
 # build or any of its tests, and says which.
+# shellcheck source=scripts/setup.sh
 source "$(dirname "$0")/scripts/setup.sh"
 kalimbara_install "${kalimbara_packages[@]}" "${kalimbara_test_packages[@]}"
 
@@ -12,11 +13,13 @@ run_pass() {
     shift
     echo "=== $name"
     # In a subshell of its own, not on the left of ||, where bash would ignore set -e inside it
-    # and a pass whose build failed would go on to test what an earlier build left.
-    set +e
-    (set -e; "$@")
+    # and a pass whose build failed would go on to test what an earlier build left. The step
+    # that failed is told inside it, the pass's failure below.
+    set +eE
+    trap - ERR
+    (kalimbara_stop_at_failures; "$@")
     status=$?
-    set -e
+    kalimbara_stop_at_failures
     [ "$status" -eq 0 ] || { failed+=("$name"); echo "=== $name: FAILED"; }
     echo "=== $name: $((SECONDS - started)) s"
 }

@@ -7,7 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QWidget window;
-    window.setFixedSize(1004, 542);
+    window.setFixedSize(KALIMBARA_CLIENT_WIDTH, KALIMBARA_CLIENT_HEIGHT);
     window.show();
     return QApplication::exec();
 }

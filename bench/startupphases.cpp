@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
     QWidget *window = nullptr;
     if (bare) {
         window = new QWidget;
-        window->setFixedSize(1004, 542);
+        window->setFixedSize(KALIMBARA_CLIENT_WIDTH, KALIMBARA_CLIENT_HEIGHT);
         steps.step("empty window");
     } else {
         Application->Initialize();

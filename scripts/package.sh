@@ -7,11 +7,10 @@
 #
 # The test installs into this machine (as root, or with sudo) and purges the package again, so it
 # refuses to run where kalimbara is installed already.
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
 KALIMBARA_BUILD=${KALIMBARA_DEB_BUILD:-$KALIMBARA_ROOT/build-deb}
 launcher=/usr/share/applications/org.kalimbara.Kalimbara.desktop
-# What making a package needs beside the build: dpkg-shlibdeps and the file command it runs.
-deb_packages=(dpkg-dev file)
 
 apt_get() { kalimbara_apt_get -y "$@"; }
 fail() {
@@ -43,8 +42,9 @@ check_control() {
     changelog=$(dpkg-parsechangelog -l "$KALIMBARA_ROOT/packaging/changelog" -S Version)
     release=$(grep -o -m1 '<release version="[^"]*"' \
         "$KALIMBARA_ROOT/app/desktop/org.kalimbara.Kalimbara.metainfo.xml" | cut -d'"' -f2)
-    [ "$package" = "$version" ] && [ "$changelog" = "$version" ] && [ "$release" = "$version" ] \
-        || fail "versions differ: project $version, package $package, changelog $changelog, AppStream $release"
+    if [ "$package" != "$version" ] || [ "$changelog" != "$version" ] || [ "$release" != "$version" ]; then
+        fail "versions differ: project $version, package $package, changelog $changelog, AppStream $release"
+    fi
     [ "$(basename "$deb")" = "kalimbara_${version}_$(dpkg --print-architecture).deb" ] \
         || fail "unexpected package name $(basename "$deb")"
     local depends
@@ -166,12 +166,13 @@ case "${1:-}" in
         launch_under_x "$@"
         ;;
     --test)
-        kalimbara_install "${kalimbara_packages[@]}" "${deb_packages[@]}" lintian "${kalimbara_x_packages[@]}"
+        kalimbara_install "${kalimbara_packages[@]}" "${kalimbara_deb_packages[@]}" \
+            "${kalimbara_deb_test_packages[@]}" "${kalimbara_x_packages[@]}"
         build_package
         test_package "$(ls "$KALIMBARA_BUILD"/kalimbara_*.deb)"
         ;;
     "")
-        kalimbara_install "${kalimbara_packages[@]}" "${deb_packages[@]}"
+        kalimbara_install "${kalimbara_packages[@]}" "${kalimbara_deb_packages[@]}"
         build_package
         ;;
     *)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the cross builds (Windows, web): Qt's qtbase built from Debian's own source package
 # into a cache outside the checkout. Source it after setup.sh.
 #
@@ -26,6 +27,7 @@ KALIMBARA_CACHE=${KALIMBARA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kalimbara}
 # Widgets and parts of them the program has no use for, left out of every cross build's Qt: style
 # sheets, graphics view, the file, colour and font dialogs, wizards, MDI, the calendar, date and
 # time editors, undo. Last on the callers' configure lines, in this order, which the key keeps.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 kalimbara_qt_unused_widgets=(-DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF
     -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
     -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF

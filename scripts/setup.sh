@@ -1,14 +1,28 @@
+# shellcheck shell=bash
 # Shared by run.sh, test.sh and every script: the Debian packages the builds and the tests need
 # and their installing (only those missing), the Linux build into build/ (KALIMBARA_BUILD), and
 # how long a test waits. Source it.
-set -euo pipefail
+# The package lists are read by the scripts that source this file.
+# shellcheck disable=SC2034
+
+# A step that fails ends the script, and says which it was and where: also a step inside $(...)
+# or a function, whose own words may go nowhere (errtrace hands the trap on to those).
+kalimbara_step_failed() { # <exit code> <command> <file> <line>
+    echo "${3##*/}:$4: '$2' failed with exit code $1" >&2
+}
+kalimbara_stop_at_failures() {
+    set -Eeuo pipefail
+    trap 'kalimbara_step_failed $? "$BASH_COMMAND" "${BASH_SOURCE[0]}" "$LINENO"' ERR
+}
+kalimbara_stop_at_failures
 
 KALIMBARA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KALIMBARA_BUILD=${KALIMBARA_BUILD:-$KALIMBARA_ROOT/build}
 
-# The Debian packages, by what needs them; every script installs from these lists. What a build
-# for another platform (scripts/windows.sh, scripts/web.sh) runs on this machine: CMake, Ninja,
-# Debian's Qt for its moc, rcc and uic, and the faces the program carries.
+# The Debian packages, by what needs them: every script installs from these lists, and no script
+# names a package of its own. What a build for another platform (scripts/windows.sh,
+# scripts/web.sh) runs on this machine: CMake, Ninja, Debian's Qt for its moc, rcc and uic, and
+# the faces the program carries.
 kalimbara_host_packages=(cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation2)
 # The Linux build.
 kalimbara_packages=(
@@ -24,7 +38,33 @@ kalimbara_test_packages=(
     desktop-file-utils appstream
     qt6-gtk-platformtheme qt6-wayland weston
     orca at-spi2-core dbus-daemon
+    shellcheck
 )
+# The Debian package (scripts/package.sh): dpkg-shlibdeps and the file command it runs; and what
+# its test adds.
+kalimbara_deb_packages=(dpkg-dev file)
+kalimbara_deb_test_packages=(lintian)
+# The Windows build (scripts/windows.sh): MinGW-w64 (its versions are part of the cross-built Qt's
+# cache key, in this order), the installer's wixl, signing; Wine, and what the checks of the
+# installer and of signing run beside it.
+kalimbara_mingw_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
+kalimbara_msi_packages=(wixl)
+kalimbara_sign_packages=(osslsigncode)
+kalimbara_wine_packages=(wine wine64)
+kalimbara_windows_test_packages=(msitools osslsigncode openssl)
+# The web version (scripts/web.sh): Emscripten, whose optimiser needs acorn, the host tools, and
+# for the site fonttools and brotli; and what its browser tests run.
+kalimbara_web_packages=(emscripten node-acorn "${kalimbara_host_packages[@]}" fonttools brotli python3)
+kalimbara_web_test_packages=(chromium imagemagick nginx libnginx-mod-http-brotli-static)
+# A load beside the soak runs (scripts/soak-tests.sh --load).
+kalimbara_load_packages=(stress-ng)
+# The benchmarks (bench/run): Google Benchmark, callgrind, the X damage events of a first frame,
+# and another Qt program on the same desktop as a yardstick.
+kalimbara_bench_packages=(libbenchmark-dev valgrind libxdamage-dev kbruch)
+# What the pictures in assets/ are drawn with (tools/make-pictures).
+kalimbara_picture_packages=(cmake ninja-build g++ qt6-base-dev libgif-dev icoutils
+    fonts-liberation2 fonts-texgyre fonts-urw-base35)
 
 # apt-get, one at a time: builds of this project that run side by side (the cross builds' Qts
 # beside the Linux passes) would otherwise find apt's lists or dpkg locked and fail.
@@ -59,9 +99,16 @@ kalimbara_build_targets() {
     cmake --build "$KALIMBARA_BUILD" --target "$@"
 }
 
-# How long a test waits for anything it is owed: a window, a paint, a program's end. A fraction of
-# it on an idle machine; a loaded one with two cores, or Wine in a fresh prefix, takes seconds.
-KALIMBARA_PATIENCE=${KALIMBARA_PATIENCE:-60}
+# How long a test waits for anything it is owed: a window, a paint, a program's end, in seconds;
+# the same as the C++ tests' Patience, from its line in tests/support/patience.h. The tests this
+# starts take it from the environment (tests/web/browser.py, tests/e2e/run-under-xvfb.sh).
+if [ -z "${KALIMBARA_PATIENCE:-}" ]; then
+    KALIMBARA_PATIENCE=$(sed -n 's/^inline constexpr int PatienceSeconds = \([0-9][0-9]*\);$/\1/p' \
+        "$KALIMBARA_ROOT/tests/support/patience.h")
+    [ -n "$KALIMBARA_PATIENCE" ] \
+        || { echo "setup.sh: no line 'inline constexpr int PatienceSeconds = N;' in tests/support/patience.h" >&2; exit 1; }
+fi
+export KALIMBARA_PATIENCE
 
 # kalimbara_wait_until COMMAND...: runs COMMAND every tenth of a second until it succeeds, and
 # fails once KALIMBARA_PATIENCE seconds have passed without.

@@ -10,6 +10,7 @@
 # --wine   only the Windows program's, under Wine (scripts/windows-e2e.sh on the zip's program in
 #          build-windows/, which scripts/windows.sh makes)
 # Without either, both. The log of every failed run is kept in the folder it prints.
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
 
 load=0
@@ -23,8 +24,10 @@ while [ $# -gt 1 ]; do
     esac
     shift
 done
-[ $# -eq 1 ] && [ "$1" -gt 0 ] 2>/dev/null \
-    || { echo "usage: $0 [--load] [--linux | --wine] N" >&2; exit 2; }
+if [ $# -ne 1 ] || ! [ "$1" -gt 0 ] 2>/dev/null; then
+    echo "usage: $0 [--load] [--linux | --wine] N" >&2
+    exit 2
+fi
 runs=$1
 
 kalimbara_install "${kalimbara_packages[@]}" "${kalimbara_test_packages[@]}"
@@ -34,14 +37,15 @@ for target in "${targets[@]}"; do
     case $target in
     linux) kalimbara_build >/dev/null ;;
     wine)
-        program=$(ls "$KALIMBARA_ROOT"/build-windows/zip/*/kalimbara.exe 2>/dev/null | head -n 1)
-        [ -n "$program" ] || { echo "soak: no Windows build; run scripts/windows.sh first" >&2; exit 1; }
+        programs=("$KALIMBARA_ROOT"/build-windows/zip/*/kalimbara.exe)
+        program=${programs[0]}
+        [ -f "$program" ] || { echo "soak: no Windows build; run scripts/windows.sh first" >&2; exit 1; }
         ;;
     esac
 done
 
 if [ "$load" -eq 1 ]; then
-    kalimbara_install stress-ng
+    kalimbara_install "${kalimbara_load_packages[@]}"
     stress-ng --cpu "$(nproc)" --quiet &
     load_pid=$!
     trap 'kill "$load_pid" 2>/dev/null || true' EXIT

@@ -7,7 +7,9 @@
 #   scripts/web.sh --test          build, then run the browser tests in Chromium
 #   scripts/web.sh --bench FILE    build it and a bare Qt window, then write the sizes and first
 #                                  frames of both to FILE
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
+# shellcheck source=qt-from-source.sh
 source "$KALIMBARA_ROOT/scripts/qt-from-source.sh"
 
 KALIMBARA_WEB_BUILD=${KALIMBARA_WEB_BUILD:-$KALIMBARA_ROOT/build-web}
@@ -15,9 +17,6 @@ KALIMBARA_WEB_BUILD=${KALIMBARA_WEB_BUILD:-$KALIMBARA_ROOT/build-web}
 # from elsewhere does not look there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-kalimbara_web_packages=(emscripten node-acorn "${kalimbara_host_packages[@]}" fonttools brotli python3)
-# Beside the Linux build and its tests, whose program and end-to-end tests the browser tests use.
-kalimbara_web_test_packages=(chromium imagemagick nginx libnginx-mod-http-brotli-static)
 
 # Qt's CMake finds Emscripten through an emsdk layout: $EMSDK/.emscripten names the Emscripten root
 # below it, which must hold an `emcc`. Debian keeps Emscripten's files in its share folder and its
@@ -77,6 +76,8 @@ case "${1:-}" in
     ;;
 --test | --bench)
     kalimbara_web_build
+    # Beside the Linux build and its tests, whose program and end-to-end tests the browser tests
+    # use.
     kalimbara_install "${kalimbara_web_test_packages[@]}" "${kalimbara_packages[@]}" \
         "${kalimbara_test_packages[@]}"
     extra=()

@@ -9,10 +9,15 @@
 #
 # The Windows build folder (where winprobe.exe and tst_winfonts.exe are built) is found above the
 # program when it lies inside it, as in build-windows/zip/.../kalimbara.exe.
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
+# shellcheck source=windows-setup.sh
 source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
-[ $# -ge 1 ] && [ $# -le 2 ] && [ -f "$1" ] || { echo "usage: $0 <kalimbara.exe> [<Windows build folder>]" >&2; exit 2; }
+if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -f "$1" ]; then
+    echo "usage: $0 <kalimbara.exe> [<Windows build folder>]" >&2
+    exit 2
+fi
 program=$(realpath "$1")
 windows_build=${2:-}
 if [ -z "$windows_build" ]; then
@@ -44,6 +49,7 @@ announce_test=$(built tst_winannounce.exe)
 uia_double=$(built uiautomationcore.dll)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kalimbara-wine.XXXXXX")
+# shellcheck disable=SC2317 # run by the trap
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
 
@@ -87,6 +93,7 @@ run_test() {
     fi
     echo "--- $name"
     # Wine's processes end before the X server does.
+    # shellcheck disable=SC2016 # expanded by the inner bash
     if ! WINEPREFIX="$prefix" "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" \
         bash -c '"$@"; code=$?; wineserver -k 2>/dev/null; wineserver -w; exit $code' - "$@"; then
         failed=1
@@ -119,9 +126,10 @@ system_faces=0 run_windows_test tst_winfonts "$fonts_test"
 system_faces=1 run_windows_test tst_winfonts-with-system-faces "$fonts_test"
 
 # What the window tells a screen reader through UI Automation: with Wine's UIAutomationCore.dll,
-# which has no notification events, and with a stand-in in its place that records them.
-run_windows_test tst_winannounce "$announce_test"
-recorded_uia=1 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;uiautomationcore=n" \
+# which has no notification events, and with a stand-in in its place that records them. Each run
+# tells the test which it has, and the test fails where the prefix gave the other.
+KALIMBARA_UIA_CORE=wine run_windows_test tst_winannounce "$announce_test"
+KALIMBARA_UIA_CORE=stand-in recorded_uia=1 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;uiautomationcore=n" \
     run_windows_test tst_winannounce-recorded "$announce_test"
 
 exit "$failed"

@@ -10,7 +10,9 @@
 #
 # The installed folder is the one the installer was made from; the Windows build folder holds
 # installprobe.exe and tells the project's version.
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
+# shellcheck source=windows-setup.sh
 source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
 [ $# -eq 3 ] || { echo "usage: $0 <msi> <installed folder> <Windows build folder>" >&2; exit 2; }
@@ -28,8 +30,10 @@ next_version="$major.$minor.$((patch + 1))"
 publisher=$(sed -n '/^Files: \*$/,/^$/s/^Copyright: [0-9][0-9, -]* //p' "$KALIMBARA_ROOT/packaging/copyright")
 upgrade_code=$(sed -n 's/^set(upgrade_code \(.*\))$/{\1}/p' "$KALIMBARA_ROOT/packaging/windows/msi.cmake")
 name=Kalimbara
-[ -n "$version" ] && [ -n "$publisher" ] && [ "$upgrade_code" != "{}" ] \
-    || { echo "windows msi: no version, publisher or upgrade code found" >&2; exit 2; }
+if [ -z "$version" ] || [ -z "$publisher" ] || [ "$upgrade_code" = "{}" ]; then
+    echo "windows msi: no version, publisher or upgrade code found" >&2
+    exit 2
+fi
 
 kalimbara_wine_workspace msi
 failed=0
@@ -45,7 +49,8 @@ started=$SECONDS
 cp "$msi" "$work/installed.msi"
 for build in "next:$next_version" "rebuilt:$next_version"; do
     cmake -DFOLDER="$folder" -DVERSION="${build#*:}" -DOUTPUT="$work/${build%%:*}.msi" \
-        -P "$KALIMBARA_ROOT/packaging/windows/msi.cmake" >/dev/null
+        -P "$KALIMBARA_ROOT/packaging/windows/msi.cmake" >/dev/null \
+        || { echo "windows msi: FAILED: the ${build%%:*} installer ($next_version) did not build" >&2; exit 1; }
 done
 
 booting=$SECONDS
@@ -67,9 +72,29 @@ msiexec() { # <expected Windows exit code> <log name> <msiexec arguments...>
     fi
     say "msiexec $* /qn: exit code $expected"
 }
-probe() { wine "$probe" "$@" 2>/dev/null | tr -d '\r'; }
+# probe <what...>: what installprobe.exe tells, one fact a line; where it fails, why, and a
+# failure, which the caller reports with fail (inside $(...) fail would record nothing). Wine's
+# own words go to a file, not into the $(...): a wineserver or desktop process that the probe
+# starts keeps them open after it ends.
+probe() {
+    local said status=0
+    said=$(wine "$probe" "$@" 2>"$work/probe.err") || status=$?
+    said=$(tr -d '\r' <<<"$said")
+    if [ "$status" -ne 0 ]; then
+        echo "installprobe $* ended with $status: $said $(tr -d '\r' <"$work/probe.err")"
+        return 1
+    fi
+    echo "$said"
+}
 fact() { sed -n "s/^$1=//p" <<<"$2"; }
-unix_path() { winepath -u "$1" 2>/dev/null; }
+# The Unix path of a Windows one; empty where Wine has none.
+unix_path() { winepath -u "$1" 2>/dev/null || true; }
+# Whether the file at a Windows path is the program's icon.
+is_program_icon() {
+    local icon
+    icon=$(unix_path "$1")
+    [ -n "$icon" ] && cmp -s "$icon" "$KALIMBARA_ROOT/assets/icon/kalimbara.ico"
+}
 
 # The installed folder holds exactly the files the installer was made from, each as it was.
 check_files() {
@@ -88,7 +113,7 @@ check_files() {
 entry_code=
 check_entry() { # <version>
     local facts size_kb
-    facts=$(probe entries "$name" "$upgrade_code")
+    facts=$(probe entries "$name" "$upgrade_code") || { fail "$facts"; return; }
     [ "$(fact entries "$facts")" = 1 ] || { fail "$(fact entries "$facts") uninstall entries named $name: $facts"; return; }
     [ "$(fact related "$facts")" = 1 ] || { fail "$(fact related "$facts") products under the upgrade code: $facts"; return; }
     entry_code=$(fact related.0.code "$facts")
@@ -106,9 +131,7 @@ check_entry() { # <version>
     size_kb=$(find "$folder" -type f -printf '%s\n' | awk '{ bytes += $1 } END { print int((bytes + 1023) / 1024) }')
     [ "$(fact entry.0.Size "$facts")" = "$size_kb" ] \
         || fail "the entry's size is '$(fact entry.0.Size "$facts")' KB, not $size_kb"
-    local icon
-    icon=$(unix_path "$(fact related.0.icon "$facts")")
-    [ -n "$icon" ] && cmp -s "$icon" "$KALIMBARA_ROOT/assets/icon/kalimbara.ico" \
+    is_program_icon "$(fact related.0.icon "$facts")" \
         || fail "the entry's icon '$(fact related.0.icon "$facts")' is not the program's icon"
     say "one entry in Programs and Features: $name $1 by $publisher, $size_kb KB, icon, product $entry_code"
 }
@@ -117,7 +140,7 @@ check_entry() { # <version>
 shortcut_target=
 check_shortcut() {
     local facts where
-    facts=$(probe shortcut "$name.lnk")
+    facts=$(probe shortcut "$name.lnk") || { fail "$facts"; return; }
     [ "$(fact shortcuts "$facts")" = 1 ] || { fail "$(fact shortcuts "$facts") shortcuts named $name.lnk: $facts"; return; }
     # Windows puts a per-machine shortcut into the Start menu of all users; Wine into the user's.
     where=$(grep -o '^shortcut\.[a-z]*=' <<<"$facts" | sed 's/^shortcut\.//; s/=$//')
@@ -126,9 +149,7 @@ check_shortcut() {
         || fail "the shortcut starts '$shortcut_target'"
     [ "$(fact "shortcut.$where.workdir" "$facts")" = "C:\\Program Files\\$name\\" ] \
         || fail "the shortcut's working folder is '$(fact "shortcut.$where.workdir" "$facts")'"
-    local icon
-    icon=$(unix_path "$(fact "shortcut.$where.icon" "$facts")")
-    [ -n "$icon" ] && cmp -s "$icon" "$KALIMBARA_ROOT/assets/icon/kalimbara.ico" \
+    is_program_icon "$(fact "shortcut.$where.icon" "$facts")" \
         || fail "the shortcut's icon '$(fact "shortcut.$where.icon" "$facts")' is not the program's icon"
     say "the Start menu of the $([ "$where" = common ] && echo machine || echo user) has $name.lnk: $shortcut_target, with the program's icon"
 }
@@ -145,11 +166,13 @@ without() {
 # What changed in the prefix, less Wine's own churn: the display and network devices it
 # enumerates at each start.
 changes() {
+    # shellcheck disable=SC1003 # Windows' keys end in a backslash
     "${snapshot[@]}" diff "$1" "$2" | without 'HKLM\System\CurrentControlSet\Control\Class\' \
         'HKLM\System\CurrentControlSet\Control\DeviceClasses\' 'HKLM\System\CurrentControlSet\Enum\' \
         'HKLM\Software\Microsoft\Windows NT\CurrentVersion\NetworkCards'
 }
 # Where Windows Installer files every product it installs, and the keys it keeps for them.
+# shellcheck disable=SC1003 # Windows' folders end in a backslash
 installer_own=('C:\windows\Installer\' 'HKLM\Software\Classes\Installer'
     'HKLM\Software\Microsoft\Windows\CurrentVersion\Installer')
 
@@ -163,7 +186,12 @@ check_entry "$version"
 check_shortcut
 # Nothing but the folder, the shortcut, the uninstall entry and what Windows Installer keeps of
 # every product it installed (the cached package and icon, its registration).
-shortcut_file=$(probe shortcut "$name.lnk" | sed -n 's/^shortcut\.[a-z]*=//p')
+shortcut_file=
+if facts=$(probe shortcut "$name.lnk"); then
+    shortcut_file=$(sed -n 's/^shortcut\.[a-z]*=//p' <<<"$facts")
+else
+    fail "$facts"
+fi
 outside=$(changes "$work/before.json" "$work/installed.json" | without \
     "C:\\Program Files\\$name\\" "$shortcut_file" "${installer_own[@]}" \
     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$entry_code")
@@ -175,7 +203,8 @@ else
 fi
 
 say "--- the installed program, started from the shortcut's target"
-kalimbara_build_targets tst_e2e_window >/dev/null
+kalimbara_build_targets tst_e2e_window >"$work/build.log" 2>&1 \
+    || { cat "$work/build.log" >&2; fail "the end-to-end test tst_e2e_window did not build"; exit 1; }
 # From its working folder, as the shortcut starts it: Wine's current folder is then the same.
 # Wine draws the frame of the tool window inside its X window: winprobe.exe tells the driver where
 # the client area lies.
@@ -206,9 +235,10 @@ check_files
 refusal="A newer version of $name is already installed."
 wine msiexec /i "$(kalimbara_windows_path "$work/installed.msi")" /qb >/dev/null 2>&1 &
 installer=$!
-shown= title= line=
+shown='' title='' line=''
+# shellcheck disable=SC2317 # run by kalimbara_wait_until
 refusal_or_end() {
-    windows=$(probe windows)
+    windows=$(probe windows) || true
     line=$(grep -m 1 -F "$refusal" <<<"$windows" || true)
     [ -n "$line" ] || ! kill -0 "$installer" 2>/dev/null
 }
@@ -219,8 +249,13 @@ if [ -n "$line" ]; then
 fi
 if [ -n "$shown" ]; then
     say "with /qb it shows \"$title\": $shown"
-    window=$(xdotool search --onlyvisible --name "^$title\$" | tail -n 1)
-    xdotool windowactivate --sync "$window" key Return
+    if ! window=$(xdotool search --onlyvisible --name "^$title\$" | tail -n 1) || [ -z "$window" ]; then
+        fail "the X server has no window named \"$title\", which Windows shows"
+        kill "$installer" 2>/dev/null || true
+    elif ! xdotool windowactivate --sync "$window" key Return; then
+        fail "Return did not reach the window \"$title\" ($window)"
+        kill "$installer" 2>/dev/null || true
+    fi
 else
     fail "with /qb no window says \"$refusal\"; the last windows were: $(tr '\n' ' ' <<<"$windows")"
     kill "$installer" 2>/dev/null || true
@@ -228,8 +263,11 @@ fi
 status=0
 wait "$installer" || status=$?
 wineserver --wait
-[ "$status" -eq $((1603 % 256)) ] && say "msiexec /i installed.msi /qb: exit code 1603 once the message is closed" \
-    || fail "msiexec /i installed.msi /qb ended with $status, not 1603"
+if [ "$status" -eq $((1603 % 256)) ]; then
+    say "msiexec /i installed.msi /qb: exit code 1603 once the message is closed"
+else
+    fail "msiexec /i installed.msi /qb ended with $status, not 1603"
+fi
 check_entry "$next_version"
 
 # A rebuild of the installed version has the same product code and another package code: Windows
@@ -249,9 +287,16 @@ check_entry "$next_version"
 say "--- removal"
 msiexec 0 remove /x "$entry_code" || true
 "${snapshot[@]}" save "$WINEPREFIX" "$work/removed.json"
-facts=$(probe entries "$name" "$upgrade_code")
-[ "$(fact entries "$facts")" = 0 ] && [ "$(fact related "$facts")" = 0 ] || fail "entries left after removal: $facts"
-[ "$(fact shortcuts "$(probe shortcut "$name.lnk")")" = 0 ] || fail "the shortcut is left after removal"
+if ! facts=$(probe entries "$name" "$upgrade_code"); then
+    fail "$facts"
+elif [ "$(fact entries "$facts")" != 0 ] || [ "$(fact related "$facts")" != 0 ]; then
+    fail "entries left after removal: $facts"
+fi
+if ! facts=$(probe shortcut "$name.lnk"); then
+    fail "$facts"
+elif [ "$(fact shortcuts "$facts")" != 0 ]; then
+    fail "the shortcut is left after removal"
+fi
 [ ! -e "$install_dir" ] || fail "C:\\Program Files\\$name is left after removal: $(find "$install_dir" | head)"
 # Against the prefix before the install: nothing of the product in the files or the registry.
 # Windows Installer keeps the empty keys it files products under, as every Windows has them.

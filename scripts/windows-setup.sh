@@ -1,10 +1,6 @@
-# Shared by the Windows scripts, sourced after setup.sh: the Debian packages of the cross build and
-# of Wine, where MinGW's runtime DLLs lie, and Wine prefixes as the tests use them.
-set -euo pipefail
-
-kalimbara_mingw_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
-kalimbara_wine_packages=(wine wine64)
+# shellcheck shell=bash
+# Shared by the Windows scripts, sourced after setup.sh (which lists their Debian packages): where
+# MinGW's runtime DLLs lie, and Wine prefixes as the tests use them.
 
 # The folders of MinGW's runtime DLLs, the C++ library and the threads, one a line: a program
 # straight from the build finds them there, where a deployed one has them beside it.
@@ -28,7 +24,16 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # kalimbara_wine_boot PREFIX: a new Wine prefix, booted, its wineserver ended.
 kalimbara_wine_boot() {
-    WINEPREFIX="$1" DISPLAY= wineboot --init >/dev/null 2>&1
+    # Its words in a file: the wineserver it starts keeps them open after it ends.
+    local said
+    said=$(mktemp)
+    if ! WINEPREFIX="$1" DISPLAY='' wineboot --init >"$said" 2>&1; then
+        cat "$said" >&2
+        rm -f "$said"
+        echo "wineboot could not boot a Wine prefix in $1" >&2
+        return 1
+    fi
+    rm -f "$said"
     WINEPREFIX="$1" wineserver --wait
 }
 

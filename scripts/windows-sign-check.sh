@@ -8,7 +8,9 @@
 #   apart (installprobe.exe trust).
 #
 #   windows-sign-check.sh <kalimbara.exe> <kalimbara.msi> <installprobe.exe>
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
+# shellcheck source=windows-setup.sh
 source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 root=$KALIMBARA_ROOT
 
@@ -16,6 +18,7 @@ root=$KALIMBARA_ROOT
 program=$(realpath "$1") installer=$(realpath "$2") probe=$(realpath "$3")
 kalimbara_wine_workspace sign
 server=
+# shellcheck disable=SC2317 # run by the trap
 cleanup() {
     [ -z "$server" ] || kill "$server" 2>/dev/null || true
     kalimbara_wine_workspace_end
@@ -53,12 +56,22 @@ extendedKeyUsage = critical, timeStamping
 subjectKeyIdentifier = hash
 authorityKeyIdentifier = keyid
 EOF
-quiet() { "$@" >/dev/null 2>&1 || { echo "windows signing: $* failed" >&2; "$@"; exit 1; }; }
+# quiet <command...>: the command, whose words are shown only where it fails, and then end.
+quiet() {
+    local said status=0
+    said=$("$@" 2>&1) || status=$?
+    [ "$status" -eq 0 ] && return
+    printf '%s\n' "$said" >&2
+    echo "windows signing: FAILED: $* ended with $status" >&2
+    exit 1
+}
 make_ca() { quiet openssl req -x509 -new -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.pem" -days 2 \
     -config openssl.cnf -extensions ca -subj "/CN=$2"; }
 make_cert() { # <name> <CA> <extensions> <subject>
     quiet openssl req -new -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.csr" -subj "/CN=$4"
-    quiet openssl x509 -req -in "$1.csr" -CA "$2.pem" -CAkey "$2.key" -set_serial "0x$(openssl rand -hex 8)" \
+    local serial
+    serial=$(openssl rand -hex 8)
+    quiet openssl x509 -req -in "$1.csr" -CA "$2.pem" -CAkey "$2.key" -set_serial "0x$serial" \
         -out "$1.pem" -days 2 -extfile openssl.cnf -extensions "$3"
 }
 make_ca ca "Kalimbara throw-away test CA"
@@ -88,6 +101,7 @@ EOF
 echo 01 >tsa.serial
 python3 "$root/tests/windows/timestamp-server.py" tsa.cnf tsa.port 2>tsa.log &
 server=$!
+# shellcheck disable=SC2317 # run by kalimbara_wait_until
 listening_or_ended() { [ -s tsa.port ] || ! kill -0 "$server" 2>/dev/null; }
 kalimbara_wait_until listening_or_ended || true
 [ -s tsa.port ] || { cat tsa.log >&2; echo "windows signing: the time-stamping server did not start" >&2; exit 1; }
@@ -119,7 +133,7 @@ data[raw_offset] ^= 0xFF
 open(sys.argv[1], "wb").write(data)
 EOF
 cp signed.msi changed.msi
-msibuild changed.msi -q "UPDATE Property SET Value='Someone else' WHERE Property='Manufacturer'"
+quiet msibuild changed.msi -q "UPDATE Property SET Value='Someone else' WHERE Property='Manufacturer'"
 
 verify() { osslsigncode verify -CAfile ca.pem -TSA-CAfile ca.pem -in "$1" >"$1.verify.txt" 2>&1; }
 for file in signed.exe signed.msi; do
@@ -147,10 +161,24 @@ done
 # ("Cannot verify hash" for its SIP): both are reported, not required.
 export DISPLAY=
 kalimbara_wine_boot "$WINEPREFIX"
-trust() { wine "$probe" trust "$(kalimbara_windows_path "$work/$1")" 2>/dev/null | tr -d '\r' | sed -n 's/^trust=//p'; }
+# trust <file>: what WinVerifyTrust says of the file (installprobe.exe trust); where there is no
+# answer, why, and a failure, which the caller reports with fail (inside $(...) fail would
+# record nothing).
+# Wine's own words go to a file, not into the $(...): a wineserver that the probe starts keeps
+# them open after it ends.
+trust() {
+    local said status=0
+    said=$(wine "$probe" trust "$(kalimbara_windows_path "$work/$1")" 2>"$work/trust.err") || status=$?
+    said=$(tr -d '\r' <<<"$said")
+    if [ "$status" -ne 0 ] || ! grep -q '^trust=' <<<"$said"; then
+        echo "installprobe trust $1 ended with $status and no answer: $said $(tr -d '\r' <"$work/trust.err")"
+        return 1
+    fi
+    sed -n 's/^trust=//p' <<<"$said"
+}
 expect_trust() { # <file> <what it must say> <name of that>
     local found
-    found=$(trust "$1")
+    found=$(trust "$1") || { fail "$found"; return; }
     if [ "$found" = "$2" ]; then
         echo "windows signing: WinVerifyTrust under Wine: $1 $found ($3)"
     else
@@ -161,11 +189,15 @@ expect_trust unsigned.exe 0x800b0100 TRUST_E_NOSIGNATURE
 expect_trust changed.exe 0x80096010 TRUST_E_BAD_DIGEST
 expect_trust unsigned.msi 0x800b0100 TRUST_E_NOSIGNATURE
 for file in signed.exe signed.msi; do
-    found=$(trust "$file")
+    found=$(trust "$file") || { fail "$found"; continue; }
     case $found in
     0x00000000 | 0x800b0109) echo "windows signing: WinVerifyTrust under Wine: $file $found (signed; the test root is not trusted on Windows)" ;;
     *) fail "WinVerifyTrust says $found of the signed $file" ;;
     esac
 done
-echo "windows signing: WinVerifyTrust under Wine: changed.msi $(trust changed.msi) (Wine does not check an installer's digest; Windows says 0x80096010)"
+if found=$(trust changed.msi); then
+    echo "windows signing: WinVerifyTrust under Wine: changed.msi $found (Wine does not check an installer's digest; Windows says 0x80096010)"
+else
+    fail "$found"
+fi
 exit "$failed"

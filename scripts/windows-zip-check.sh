@@ -9,7 +9,9 @@
 #
 # Wine draws the frame of a tool window itself, inside the X window; winprobe.exe tells the tests
 # where the client area lies in it.
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
+# shellcheck source=windows-setup.sh
 source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
 [ $# -eq 2 ] || { echo "usage: $0 <zip> <winprobe.exe>" >&2; exit 2; }
@@ -26,6 +28,8 @@ kalimbara_wine_boot "$WINEPREFIX"
 mkdir -p "$WINEPREFIX/drive_c/Kalimbara"
 (cd "$WINEPREFIX/drive_c/Kalimbara" && cmake -E tar xf "$zip")
 [ -f "$WINEPREFIX/drive_c/Kalimbara/$name/kalimbara.exe" ] || fail "no $name/kalimbara.exe in the zip"
+cmp -s "$KALIMBARA_ROOT/COPYING" "$WINEPREFIX/drive_c/Kalimbara/$name/COPYING.txt" \
+    || fail "no licence, $name/COPYING.txt, in the zip"
 
 # Started from drive C:, so that nothing of the build machine is in reach by a relative path.
 cd "$WINEPREFIX/drive_c"

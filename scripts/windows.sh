@@ -5,13 +5,15 @@
 #   scripts/windows.sh          builds the zip and the installer
 #   scripts/windows.sh --test   also runs the widget tests under Wine, then starts the zip in a
 #                               clean Wine prefix, installs, upgrades and removes the installer
-#                               in another, checks signing (and runs the end-to-end tests, where
-#                               present)
+#                               in another, checks signing and runs the end-to-end tests
 #
 # Given a code-signing certificate (KALIMBARA_SIGN_CERT and KALIMBARA_SIGN_KEY, see
 # scripts/windows-sign.sh), the program and the installer are signed.
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
+# shellcheck source=qt-from-source.sh
 source "$KALIMBARA_ROOT/scripts/qt-from-source.sh"
+# shellcheck source=windows-setup.sh
 source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
 testing=0 qt_only=0
@@ -23,10 +25,11 @@ case "${1:-}" in
 esac
 
 windows_build=${KALIMBARA_WINDOWS_BUILD:-$KALIMBARA_ROOT/build-windows}
-kalimbara_install "${kalimbara_host_packages[@]}" "${kalimbara_mingw_packages[@]}" wixl
-[ -z "${KALIMBARA_SIGN_CERT:-}" ] || kalimbara_install osslsigncode
+kalimbara_install "${kalimbara_host_packages[@]}" "${kalimbara_mingw_packages[@]}" \
+    "${kalimbara_msi_packages[@]}"
+[ -z "${KALIMBARA_SIGN_CERT:-}" ] || kalimbara_install "${kalimbara_sign_packages[@]}"
 [ "$testing" -eq 0 ] || kalimbara_install "${kalimbara_wine_packages[@]}" "${kalimbara_test_packages[@]}" \
-    msitools osslsigncode openssl
+    "${kalimbara_windows_test_packages[@]}"
 
 # Qt's install remembers the toolchain file by its path, so it gets a copy of it in the cache
 # that no checkout can move or change; its name carries its contents, and so does Qt's key.
@@ -103,9 +106,7 @@ if [ "$testing" -eq 1 ]; then
     bash "$KALIMBARA_ROOT/scripts/windows-sign-check.sh" "$stage/$name/kalimbara.exe" "$msi" \
         "$windows_build/installprobe.exe" || failed=1
     echo "Windows installer and signing checked in $((SECONDS - started)) s"
-    # The end-to-end tests of the Windows program, where they are.
-    if [ -f "$KALIMBARA_ROOT/scripts/windows-e2e.sh" ]; then
-        bash "$KALIMBARA_ROOT/scripts/windows-e2e.sh" "$stage/$name/kalimbara.exe" || failed=1
-    fi
+    # The end-to-end tests of the Windows program.
+    bash "$KALIMBARA_ROOT/scripts/windows-e2e.sh" "$stage/$name/kalimbara.exe" || failed=1
 fi
 exit "$failed"

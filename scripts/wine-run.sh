@@ -9,7 +9,9 @@
 #
 # A QtTest program's report is written to a file and printed from there: the console of a program
 # started from Wine does not always reach the caller.
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
+# shellcheck source=windows-setup.sh
 source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
 prefixes=
@@ -21,7 +23,10 @@ while [ $# -gt 0 ]; do
     *) break ;;
     esac
 done
-[ -n "$prefixes" ] && [ $# -gt 0 ] || { echo "usage: $0 --prefixes DIR [--path DIR]... PROGRAM [ARGUMENTS...]" >&2; exit 2; }
+if [ -z "$prefixes" ] || [ $# -eq 0 ]; then
+    echo "usage: $0 --prefixes DIR [--path DIR]... PROGRAM [ARGUMENTS...]" >&2
+    exit 2
+fi
 program=$1
 shift
 
@@ -31,6 +36,7 @@ kalimbara_wine_template "$prefixes/template" wine reg add 'HKCU\Software\Wine\Dr
 
 run=$(mktemp -d "$prefixes/run.XXXXXX")
 export WINEPREFIX="$run/prefix"
+# shellcheck disable=SC2317 # run by the trap
 cleanup() {
     wineserver --kill 2>/dev/null || true
     rm -rf "$run"

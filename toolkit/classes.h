@@ -35,7 +35,8 @@ void SetErrorHook(ErrorHook hook);
 void ReportError(const char *message);
 
 // An event bound by the name of a handler of the owner, as a window definition names it. The
-// handler is a slot taking the sender; it is found once, then called directly.
+// handler is a slot taking the sender and returning nothing; it is found once, then called
+// directly. A name with no such slot, none at all or one of another type, is a read error.
 class TEventBinding
 {
 public:

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Gathers the web version into a folder of static files, stamped with its version.
 
-    site.py OUT --web APP_WEB --icons ICONS --program JS WASM [--plain]
+    site.py OUT --web APP_WEB --icons ICONS --program JS WASM --client-size WxH [--plain]
     site.py OUT --compress-only
 
 OUT gets the page, the program's script and WebAssembly, its icons, the web app manifest and the
-service worker. The version is a digest of all of them: the page asks for the script and the
+service worker. The icons are the ones the manifest lists, each the picture of its size in ICONS
+(kalimbara-SIZE.png), under the name the manifest gives it. The page is made at the client size of the window, which the build reads from
+the window definition. The version is a digest of all of them: the page asks for the script and the
 WebAssembly under it, and the service worker keeps the files in a cache named by it, with the
 digest of each file, so a version is taken into the cache whole or not at all. Beside every
 file lie its precompressed copies, FILE.br (brotli, best level) and FILE.gz (gzip, best level),
@@ -22,7 +24,6 @@ import shutil
 import subprocess
 import sys
 
-ICON_SIZES = (48, 64, 128, 256)
 COMPRESSED = (".br", ".gz")
 
 
@@ -68,17 +69,21 @@ def compress(folder):
     write(memo_path, json.dumps(done, indent=1).encode())
 
 
-def gather(out, web, icons, js, wasm, plain=False):
+def gather(out, web, icons, js, wasm, client_size, plain=False):
     os.makedirs(out, exist_ok=True)
+    manifest = read(os.path.join(web, "manifest.json"))
     files = {
         "kalimbara.js": read(js),
         "kalimbara.wasm": read(wasm),
-        "kalimbara.png": read(os.path.join(icons, "kalimbara-32.png")),
-        "manifest.json": read(os.path.join(web, "manifest.json")),
+        "manifest.json": manifest,
     }
-    for size in ICON_SIZES:
-        files[f"kalimbara-{size}.png"] = read(os.path.join(icons, f"kalimbara-{size}.png"))
-    page = read(os.path.join(web, "kalimbara.html"))
+    for icon in json.loads(manifest)["icons"]:
+        size = icon["sizes"].split("x")[0]
+        files[icon["src"]] = read(os.path.join(icons, f"kalimbara-{size}.png"))
+    width, height = client_size
+    page = (read(os.path.join(web, "kalimbara.html"))
+            .replace(b"@KALIMBARA_CLIENT_WIDTH@", str(width).encode())
+            .replace(b"@KALIMBARA_CLIENT_HEIGHT@", str(height).encode()))
     worker = read(os.path.join(web, "sw.js"))
     whole = hashlib.sha256()
     for name in sorted(files):
@@ -111,15 +116,18 @@ def main():
     parser.add_argument("--web")
     parser.add_argument("--icons")
     parser.add_argument("--program", nargs=2, metavar=("JS", "WASM"))
+    parser.add_argument("--client-size", metavar="WxH",
+                        type=lambda size: tuple(int(side) for side in size.split("x")))
     parser.add_argument("--compress-only", action="store_true")
     parser.add_argument("--plain", action="store_true")
     options = parser.parse_args()
     if options.compress_only:
         compress(options.out)
         return 0
-    if not (options.web and options.icons and options.program):
-        parser.error("--web, --icons and --program are needed")
-    version = gather(options.out, options.web, options.icons, *options.program, options.plain)
+    if not (options.web and options.icons and options.program and options.client_size):
+        parser.error("--web, --icons, --program and --client-size are needed")
+    version = gather(options.out, options.web, options.icons, *options.program,
+                     options.client_size, options.plain)
     print(f"Web version {version} in {options.out}")
     return 0
 

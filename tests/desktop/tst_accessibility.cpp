@@ -1,6 +1,7 @@
 #include "formfixture.h"
+#include "tasktexts.h"
 #include "taskset.h"
-#include "tasktold.h"
+#include "told.h"
 
 #include "toolkit/announce.h"
 
@@ -110,11 +111,11 @@ void TestAccessibility::names_data()
         QTest::newRow(name) << QString::fromLatin1(name) << int(role) << accessibleName
                             << description;
     };
-    const QString outcome = TaskTold(1);
+    const QString outcome = Told::Task(1);
     row("Form1", QAccessible::Window, "КАЛИМБАРА", "Сравнение обыкновенных дробей: шесть заданий");
     row("L_tema", QAccessible::StaticText, "Тальвента");
     row("Lbl_zad", QAccessible::StaticText, "Задание  1");
-    row("Img_zad", QAccessible::Graphic, TaskTextOf(1).question, TaskAnswersTold(1));
+    row("Img_zad", QAccessible::Graphic, Told::TaskQuestion(1), Told::TaskAnswersRead(1));
     row("Shp_z", QAccessible::Client, "Рамка задания");
     row("Image1", QAccessible::Graphic, "Сова");
     row("Button1", QAccessible::Button, "Начало", "Клавиша Tab ведёт к кнопкам ответов");
@@ -173,46 +174,40 @@ void TestAccessibility::names()
 void TestAccessibility::taskTexts_data()
 {
     QTest::addColumn<int>("task");
-    QTest::addColumn<QString>("says");
-    QTest::addColumn<int>("answerCount");
     QTest::addColumn<QString>("rightAnswer");
 
-    QTest::newRow("1") << 1 << "семь девятых меньше единицы" << 2 << "да";
-    QTest::newRow("2") << 2 << "пять четвёртых меньше единицы" << 2 << "нет";
-    QTest::newRow("3") << 3 << "одиннадцать четырнадцатых, пропуск, десять четырнадцатых" << 3
-                       << "больше";
-    QTest::newRow("4") << 4 << "двадцать сорок первых, пропуск, двадцать семь сорок первых" << 3
-                       << "меньше";
-    QTest::newRow("5") << 5 << "пять восьмых, пропуск, пять восьмых" << 3 << "равно";
-    QTest::newRow("6") << 6 << "пятьдесят шесть семидесятых, пятьдесят две семидесятых" << 4
-                       << "сорок восемь семидесятых";
-    QTest::newRow("7") << 7 << "числитель на 12 меньше знаменателя" << 2 << "да";
-    QTest::newRow("8") << 8 << "между дробями одна седьмая и пять седьмых" << 4 << "три";
-    QTest::newRow("9") << 9 << "шесть пятых часа" << 4 << "72 минуты";
-    QTest::newRow("10") << 10 << "семь десятых тонны" << 4 << "700 килограммов";
+    // The answer that is right, by what the picture asks.
+    QTest::newRow("1: 7/9 < 1") << 1 << "да";
+    QTest::newRow("2: 5/4 < 1") << 2 << "нет";
+    QTest::newRow("3: 11/14 and 10/14") << 3 << "больше";
+    QTest::newRow("4: 20/41 and 27/41") << 4 << "меньше";
+    QTest::newRow("5: 5/8 and 5/8") << 5 << "равно";
+    QTest::newRow("6: falling by 4/70 from 52/70") << 6 << "сорок восемь семидесятых";
+    QTest::newRow("7: 12 below the denominator") << 7 << "да";
+    QTest::newRow("8: 2/7, 3/7, 4/7") << 8 << "три";
+    QTest::newRow("9: 6/5 of an hour") << 9 << "72 минуты";
+    QTest::newRow("10: 7/10 of a tonne") << 10 << "700 килограммов";
 }
 
-// The text of each task agrees with its holder in the task set: the holder reads it, and the
-// holder's Tag names the answer that is right.
+// The program's words for each task are the ones its picture shows, and its holder reads them;
+// the holder's Tag names the answer that is right.
 void TestAccessibility::taskTexts()
 {
     QFETCH(int, task);
-    QFETCH(QString, says);
-    QFETCH(int, answerCount);
     QFETCH(QString, rightAnswer);
 
     const TaskText taskText = TaskTextOf(task);
-    QVERIFY2(taskText.question.contains(says, Qt::CaseInsensitive), qPrintable(taskText.question));
-    QCOMPARE(taskText.answers.size(), answerCount);
+    QCOMPARE(taskText.question, Told::TaskQuestion(task));
+    QCOMPARE(taskText.answers, Told::TaskAnswers(task));
     const QByteArray holder = "Img_z" + QByteArray::number(task);
     auto *holderControl = AsControl(control(holder.constData()));
     QVERIFY(holderControl);
     QCOMPARE(holderControl->Tag(), TaskSet::RightOption(task));
-    QCOMPARE(taskText.answers.value(holderControl->Tag() - 1), rightAnswer);
+    QCOMPARE(Told::TaskAnswers(task).value(TaskSet::RightOption(task) - 1), rightAnswer);
 
     window();
-    QCOMPARE(text(holder.constData()), taskText.question);
-    QCOMPARE(text(holder.constData(), QAccessible::Description), TaskAnswersTold(task));
+    QCOMPARE(text(holder.constData()), Told::TaskQuestion(task));
+    QCOMPARE(text(holder.constData(), QAccessible::Description), Told::TaskAnswersRead(task));
 }
 
 // A whole pass with the right answers and "далее" between, then "повторить".
@@ -220,18 +215,18 @@ void TestAccessibility::taskPictureReadsTheTaskOnShow()
 {
     window();
     for (int task = 1; task <= TaskSet::Pass; ++task) {
-        QCOMPARE(text("Img_zad"), TaskTextOf(task).question);
-        QCOMPARE(text("Img_zad", QAccessible::Description), TaskAnswersTold(task));
+        QCOMPARE(text("Img_zad"), Told::TaskQuestion(task));
+        QCOMPARE(text("Img_zad", QAccessible::Description), Told::TaskAnswersRead(task));
         press(QStringLiteral("k%1").arg(TaskSet::RightOption(task)));
         if (task < TaskSet::Pass) {
             press(QStringLiteral("Btn_zd"));
-            QCOMPARE(text("Btn_zd", QAccessible::Description), TaskTold(task + 1));
+            QCOMPARE(text("Btn_zd", QAccessible::Description), Told::Task(task + 1));
         }
     }
-    QCOMPARE(text("Img_zad"), TaskTextOf(TaskSet::Pass).question);
+    QCOMPARE(text("Img_zad"), Told::TaskQuestion(TaskSet::Pass));
     press(QStringLiteral("Btn_2"));
-    QCOMPARE(text("Img_zad"), TaskTextOf(1).question);
-    QCOMPARE(text("Btn_2", QAccessible::Description), TaskTold(1));
+    QCOMPARE(text("Img_zad"), Told::TaskQuestion(1));
+    QCOMPARE(text("Btn_2", QAccessible::Description), Told::Task(1));
 }
 
 void TestAccessibility::markReadsRightOrWrong_data()
@@ -242,16 +237,12 @@ void TestAccessibility::markReadsRightOrWrong_data()
 
     QTest::newRow("before an answer") << ""
                                       << "Отметка ответа" << false;
-    QTest::newRow("wrong") << "k3"
-                           << "Ответ 3: неверно" << true;
-    QTest::newRow("right") << "k1"
-                           << "Ответ 1: верно" << true;
-    QTest::newRow("wrong, then right") << "k4,k1"
-                                       << "Ответ 1: верно" << true;
+    QTest::newRow("wrong") << "k3" << Told::Answer(3, false) << true;
+    QTest::newRow("right") << "k1" << Told::Answer(1, true) << true;
+    QTest::newRow("wrong, then right") << "k4,k1" << Told::Answer(1, true) << true;
     QTest::newRow("next task") << "k1,Btn_zd"
                                << "Отметка ответа" << false;
-    QTest::newRow("wrong on task 2") << "k1,Btn_zd,k1"
-                                     << "Ответ 1: неверно" << true;
+    QTest::newRow("wrong on task 2") << "k1,Btn_zd,k1" << Told::Answer(1, false) << true;
 }
 
 void TestAccessibility::markReadsRightOrWrong()
@@ -339,7 +330,7 @@ void TestAccessibility::answerGroupDescribesTheTaskOnShow()
     window();
     pressAll(presses);
     for (const char *name : {"GB1", "k1", "k2", "k3", "k4", "Btn_zd", "Btn_2"})
-        QCOMPARE(text(name, QAccessible::Description), TaskTold(task));
+        QCOMPARE(text(name, QAccessible::Description), Told::Task(task));
 }
 
 void TestAccessibility::everyPressIsAnnouncedOnce_data()
@@ -354,40 +345,39 @@ void TestAccessibility::everyPressIsAnnouncedOnce_data()
     for (int task = 1; task <= TaskSet::Pass; ++task) {
         if (task > 1) {
             pass << QStringLiteral("Btn_zd");
-            passSaid << TaskTold(task);
+            passSaid << Told::Task(task);
         }
         if (task == 3) {
             pass << QStringLiteral("k%1").arg(TaskSet::WrongOption(task))
                  << QStringLiteral("Btn_zd");
-            passSaid << QStringLiteral("Ответ %1: неверно").arg(TaskSet::WrongOption(task))
-                     << QStringLiteral("не выполнено");
+            passSaid << Told::Answer(TaskSet::WrongOption(task), false) << Told::NextRefused();
         }
         pass << QStringLiteral("k%1").arg(TaskSet::RightOption(task));
-        passSaid << QStringLiteral("Ответ %1: верно").arg(TaskSet::RightOption(task));
+        passSaid << (task == TaskSet::Pass ? Told::LastAnswer(TaskSet::RightOption(task))
+                                           : Told::Answer(TaskSet::RightOption(task), true));
     }
-    passSaid.last() += QStringLiteral(". Все задания выполнены");
     // "далее" is disabled once the pass is done, and says nothing; "повторить" presses "сброс"
     // from code, which is no press of the pupil's.
     pass << QStringLiteral("Btn_zd") << QStringLiteral("Btn_2") << QStringLiteral("k2");
-    passSaid << QStringLiteral("Задания сначала. ") + TaskTold(1)
-             << QStringLiteral("Ответ 2: неверно");
+    passSaid << Told::Restart() << Told::Answer(2, false);
 
     for (const bool mouse : {false, true}) {
         auto row = [mouse](const char *name, const QString &presses, const QStringList &said) {
             QTest::addRow("%s, %s", mouse ? "mouse" : "keyboard", name) << mouse << presses << said;
         };
-        row("wrong", "k2", {"Ответ 2: неверно"});
-        row("right", "k1", {"Ответ 1: верно"});
+        row("wrong", "k2", {Told::Answer(2, false)});
+        row("right", "k1", {Told::Answer(1, true)});
         // The words on show stay as they were; the press is still told.
-        row("the same wrong answer twice", "k2,k2", {"Ответ 2: неверно", "Ответ 2: неверно"});
-        row("another wrong answer", "k2,k4", {"Ответ 2: неверно", "Ответ 4: неверно"});
+        row("the same wrong answer twice", "k2,k2",
+            {Told::Answer(2, false), Told::Answer(2, false)});
+        row("another wrong answer", "k2,k4", {Told::Answer(2, false), Told::Answer(4, false)});
         // Ignored presses say the mark that stands.
         row("after the right answer", "k1,k3,k1",
-            {"Ответ 1: верно", "Ответ 1: верно", "Ответ 1: верно"});
-        row("next before an answer", "Btn_zd", {"не выполнено"});
+            {Told::Answer(1, true), Told::Answer(1, true), Told::Answer(1, true)});
+        row("next before an answer", "Btn_zd", {Told::NextRefused()});
         row("next twice after a wrong answer", "k2,Btn_zd,Btn_zd",
-            {"Ответ 2: неверно", "не выполнено", "не выполнено"});
-        row("next task", "k1,Btn_zd", {"Ответ 1: верно", TaskTold(2)});
+            {Told::Answer(2, false), Told::NextRefused(), Told::NextRefused()});
+        row("next task", "k1,Btn_zd", {Told::Answer(1, true), Told::Task(2)});
         row("a whole pass", pass.join(QLatin1Char(',')), passSaid);
     }
 }
@@ -418,11 +408,10 @@ void TestAccessibility::readingsWithoutTheCreationHandler_data()
     QTest::addColumn<QString>("accessibleName");
 
     QTest::newRow("a task holder")
-        << "Img_z3" << int(QAccessible::Graphic) << TaskTextOf(3).question;
+        << "Img_z3" << int(QAccessible::Graphic) << Told::TaskQuestion(3);
     QTest::newRow("a glyph holder") << "Img_7" << int(QAccessible::Graphic) << "7";
     // Shown in lime as the definition has it, over none of the answer buttons.
-    QTest::newRow("the indicator")
-        << "ind" << int(QAccessible::StaticText) << QStringLiteral("верно");
+    QTest::newRow("the indicator") << "ind" << int(QAccessible::StaticText) << Told::Verdict(true);
     QTest::newRow("the stopwatch's display") << "Shape2" << int(QAccessible::StaticText)
                                              << QStringLiteral("0 часов 0 минут 0,0 секунды");
     QTest::newRow("an answer button")

@@ -14,6 +14,8 @@ class TestHighDpi : public FormTest
 private:
     static int pictureRatio() { return qApp->devicePixelRatio() >= 1.5 ? 2 : 1; }
     static QWidget *control(const QString &name) { return Form1->findChild<QWidget *>(name); }
+    // The client area somewhere on a screen, as a window system reports it.
+    static QRect clientOnScreen() { return QRect(QPoint(138, 241), WindowPlaces::ClientSize()); }
 
 private slots:
     void runsAtTheRatioItWasStartedWith();
@@ -106,7 +108,7 @@ void TestHighDpi::layoutInTheWindowsPixels_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
 
-    QTest::newRow("Form1") << "Form1" << QRect(0, 0, 1004, 542);
+    QTest::newRow("Form1") << "Form1" << QRect(QPoint(), WindowPlaces::ClientSize());
     // The task picture and its frame take their heights from task 1.
     QTest::newRow("Shp_z") << "Shp_z" << QRect(16, 40, 740, TaskSet::Of(1).frameHeight);
     QTest::newRow("Img_zad") << "Img_zad"
@@ -180,7 +182,7 @@ void TestHighDpi::grabDrawsThePicturesPixelForPixel()
     if (qEnvironmentVariableIsSet("KALIMBARA_GRAB"))
         shot.save(qEnvironmentVariable("KALIMBARA_GRAB"));
     QCOMPARE(shot.devicePixelRatio(), qreal(ratio));
-    QCOMPARE(shot.size(), QSize(1004, 542) * ratio);
+    QCOMPARE(shot.size(), WindowPlaces::ClientSize() * ratio);
 
     const QImage screen = shot.toImage().convertToFormat(QImage::Format_RGB32);
     for (const char *name : {"Img_zad", "Img_he", "Img_s_01"}) {
@@ -226,14 +228,18 @@ void TestHighDpi::centredAgainOnceTheFrameIsWhole_data()
     QTest::addColumn<QSize>("centredFor");
     QTest::addColumn<bool>("again");
 
-    const QSize bare(1004, 542);
-    const QSize framed(1006, 563);
-    QTest::newRow("no frame yet") << QRect(138, 241, 1004, 542) << bare << false;
-    QTest::newRow("frame window not yet sized") << QRect(138, 241, 1, 1) << bare << false;
-    QTest::newRow("frame not yet around it") << QRect(0, 0, 1006, 563) << bare << false;
-    QTest::newRow("frame whole") << QRect(137, 221, 1006, 563) << bare << true;
-    QTest::newRow("already centred for it") << QRect(137, 221, 1006, 563) << framed << false;
-    QTest::newRow("frame of another size") << QRect(133, 217, 1014, 571) << framed << true;
+    const QRect client = clientOnScreen();
+    const QSize bare = client.size();
+    const QRect frame = client.marginsAdded(QMargins(1, 20, 1, 1));
+    const QSize framed = frame.size();
+    QTest::newRow("no frame yet") << client << bare << false;
+    QTest::newRow("frame window not yet sized")
+        << QRect(client.topLeft(), QSize(1, 1)) << bare << false;
+    QTest::newRow("frame not yet around it") << QRect(QPoint(), framed) << bare << false;
+    QTest::newRow("frame whole") << frame << bare << true;
+    QTest::newRow("already centred for it") << frame << framed << false;
+    QTest::newRow("frame of another size")
+        << client.marginsAdded(QMargins(5, 24, 5, 5)) << framed << true;
 }
 
 void TestHighDpi::centredAgainOnceTheFrameIsWhole()
@@ -242,8 +248,7 @@ void TestHighDpi::centredAgainOnceTheFrameIsWhole()
     QFETCH(QSize, centredFor);
     QFETCH(bool, again);
 
-    const QRect client(138, 241, 1004, 542);
-    QCOMPARE(TForm::NeedsCentringAgain(client, frame, centredFor), again);
+    QCOMPARE(TForm::NeedsCentringAgain(clientOnScreen(), frame, centredFor), again);
 }
 
 // Scaled, the window may not fit the screen; it still opens with its left and top edges on it.

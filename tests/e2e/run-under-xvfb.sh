@@ -2,20 +2,22 @@
 # Runs a command in a fresh X server with a small window manager, so that windows get frames,
 # become active and keep the size they ask for, as on a desktop. The command starts only once the
 # window manager has framed a window of this script's own.
-set -euo pipefail
+# shellcheck source=../../scripts/setup.sh
+source "$(dirname "$0")/../../scripts/setup.sh"
 
 for tool in Xvfb openbox xdotool xmessage xprop; do
     command -v "$tool" >/dev/null || { echo "run-under-xvfb: $tool is missing" >&2; exit 1; }
 done
 
 # Generous: a loaded machine with two cores may take seconds for each step.
-deadline=$((SECONDS + ${KALIMBARA_XVFB_DEADLINE:-60}))
+deadline=$((SECONDS + KALIMBARA_PATIENCE))
 
 workdir=$(mktemp -d)
 cleanup() {
-    [ -n "${probe_pid:-}" ] && kill "$probe_pid" 2>/dev/null || true
-    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
+    local pid
+    for pid in "${probe_pid:-}" "${wm_pid:-}" "${x_pid:-}"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
     rm -rf "$workdir"
 }
@@ -35,10 +37,11 @@ Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$wor
 x_pid=$!
 until [ -s "$workdir/display" ]; do
     kill -0 "$x_pid" 2>/dev/null || give_up "the X server ended at its start"
-    [ "$SECONDS" -lt "$deadline" ] || give_up "no X server after ${KALIMBARA_XVFB_DEADLINE:-60} s"
+    [ "$SECONDS" -lt "$deadline" ] || give_up "no X server after $KALIMBARA_PATIENCE s"
     sleep 0.05
 done
-export DISPLAY=":$(head -n1 "$workdir/display")"
+DISPLAY=":$(head -n1 "$workdir/display")"
+export DISPLAY
 
 # Openbox as Debian sets it up, but for the binding of a press in a window's client area to focus
 # and raise the window. To see that press first, openbox holds the pointer (a synchronous grab)
@@ -65,7 +68,7 @@ probe_framed() {
 framed=0
 while [ "$framed" -eq 0 ]; do
     kill -0 "$wm_pid" 2>/dev/null || give_up "the window manager ended at its start"
-    [ "$SECONDS" -lt "$deadline" ] || give_up "the window manager framed no window in ${KALIMBARA_XVFB_DEADLINE:-60} s"
+    [ "$SECONDS" -lt "$deadline" ] || give_up "the window manager framed no window in $KALIMBARA_PATIENCE s"
     xmessage -name kalimbara-wm-probe -geometry +0+0 probe >"$workdir/probe.log" 2>&1 &
     probe_pid=$!
     for _ in $(seq 100); do
@@ -84,4 +87,5 @@ while xdotool search --classname kalimbara-wm-probe >/dev/null 2>&1; do
 done
 
 export QT_QPA_PLATFORM=xcb
-"$@"
+# The command's own failure is its to tell.
+"$@" || exit

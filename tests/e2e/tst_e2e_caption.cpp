@@ -92,7 +92,7 @@ void TestE2ECaption::optionsLeaveTheWindowAlone()
              QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"КАЛИМБАРА\""));
     // Its size and place are the definition's, centred with its frame on the 1280 x 1024 screen.
     const QRect client = program->clientGeometry();
-    QCOMPARE(client.size(), QSize(1004, 542));
+    QCOMPARE(client.size(), WindowPlaces::ClientSize());
     const QRect frame = program->frameGeometry();
     QCOMPARE(frame.left(), (1280 - frame.width()) / 2);
     QCOMPARE(frame.top(), (1024 - frame.height()) / 2);

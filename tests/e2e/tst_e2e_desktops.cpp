@@ -165,7 +165,7 @@ void TestE2EDesktops::waylandSessionOpensOnX()
     ProgramDriver program;
     QVERIFY2(program.start(), "no window on the X server");
     const QRect client = program.clientGeometry();
-    QCOMPARE(client.size(), QSize(1004, 542));
+    QCOMPARE(client.size(), WindowPlaces::ClientSize());
     const QRect frame = program.frameGeometry();
     QCOMPARE(frame.left(), (1280 - frame.width()) / 2);
     QCOMPARE(frame.top(), (1024 - frame.height()) / 2);

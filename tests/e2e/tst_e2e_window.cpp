@@ -35,7 +35,7 @@ static QString windowProperty(const QString &property)
 void TestE2EWindow::opensCentredOnTopAndFixed()
 {
     const QRect client = program->clientGeometry();
-    QCOMPARE(client.size(), QSize(1004, 542));
+    QCOMPARE(client.size(), WindowPlaces::ClientSize());
     const QRect frame = program->frameGeometry();
     QVERIFY(frame != client);
     // Centred with its frame on the 1280 x 1024 screen.
@@ -72,7 +72,7 @@ void TestE2EWindow::drawsTheWindowAsDefined()
     if (const QByteArray dir = qgetenv("KALIMBARA_SCREENSHOT_DIR"); !dir.isEmpty())
         shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("window.png")));
 
-    QCOMPARE(shot.size(), QSize(1004, 542));
+    QCOMPARE(shot.size(), WindowPlaces::ClientSize());
     using WindowPlaces::InWindow;
     // White client area, the silver frame around task 1's picture.
     const QRect frame = InWindow(QStringLiteral("Shp_z"));

@@ -1,4 +1,5 @@
 #include "programdriver.h"
+#include "windowplaces.h"
 #include "windowsfacts.h"
 
 #include <QImage>
@@ -75,7 +76,7 @@ void TestE2EWinWindow::toolWindowWithTheCloseBoxOnly()
         QVERIFY2(!style.contains(absent), qPrintable(shown));
     QVERIFY2(!ex.contains("WS_EX_DLGMODALFRAME") && !ex.contains("WS_EX_APPWINDOW"),
              qPrintable(shown));
-    QCOMPARE(windows.rect(main + ".client").size(), QSize(1004, 542));
+    QCOMPARE(windows.rect(main + ".client").size(), WindowPlaces::ClientSize());
     // What the driver sees on the X side is the same client area.
     QCOMPARE(program->clientGeometry(), windows.rect(main + ".client"));
 }
@@ -86,7 +87,8 @@ void TestE2EWinWindow::centredOnTheVirtualScreenByItsOuterSize()
     const QString main = windows.mainWindow();
     const QRect desktop = windows.rect("screen.virtual");
     const QRect outer = windows.rect(main + ".window");
-    QVERIFY(outer.width() > 1004 && outer.height() > 542);
+    const QSize client = WindowPlaces::ClientSize();
+    QVERIFY(outer.width() > client.width() && outer.height() > client.height());
     QCOMPARE(outer.left(), desktop.left() + std::max(0, (desktop.width() - outer.width()) / 2));
     QCOMPARE(outer.top(), desktop.top() + std::max(0, (desktop.height() - outer.height()) / 2));
 }

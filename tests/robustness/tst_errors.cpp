@@ -1,5 +1,7 @@
 #include "faketimersource.h"
 #include "formfixture.h"
+#include "handlersform.h"
+#include "patience.h"
 #include "throwingform.h"
 
 #include <QEventLoop>
@@ -11,7 +13,7 @@
 
 // What goes wrong is shown under the program's title, and the program goes on or ends as it
 // must: an error in a click handler or in the creation handler, a window definition that cannot
-// be read, no timer to be had for the stopwatch.
+// be read, no timer to be had for the stopwatch; and what a definition may name as a handler.
 class TestErrors : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ private slots:
     void unreadableDefinitionEndsTheProgram();
     void damagedPictureEndsTheProgram_data();
     void damagedPictureEndsTheProgram();
+    void handlersAreBoundByNameAndType_data();
+    void handlersAreBoundByNameAndType();
 
 private:
     std::unique_ptr<TThrowingForm> form;
@@ -50,7 +54,7 @@ int runInTheLoop(const QList<std::function<void()>> &steps)
     for (const auto &step : steps)
         QTimer::singleShot(0, step);
     QTimer::singleShot(0, &loop, [&loop] { loop.exit(0); });
-    QTimer::singleShot(10000, &loop, [&loop] { loop.exit(2); });
+    QTimer::singleShot(Patience, &loop, [&loop] { loop.exit(2); });
     return loop.exec();
 }
 
@@ -146,8 +150,8 @@ QStringList runToTheEnd(const QString &file, const QStringList &arguments, QProc
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // In text mode, as the program prints: on Windows its lines end in "\r\n".
     program.start(file, arguments, QIODevice::ReadWrite | QIODevice::Text);
-    if (!program.waitForFinished(60000))
-        return {QStringLiteral("still running after 60 s")};
+    if (!program.waitForFinished(Patience))
+        return {QStringLiteral("still running after %1 s").arg(PatienceSeconds)};
     return QString::fromUtf8(program.readAllStandardOutput())
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -199,6 +203,68 @@ void TestErrors::damagedPictureEndsTheProgram()
                  lines[reportAt].startsWith(report) && lines[reportAt].size() > report.size(),
              qPrintable(lines.join(QLatin1String(" | "))));
     QCOMPARE(program.exitCode(), 1);
+}
+
+void TestErrors::handlersAreBoundByNameAndType_data()
+{
+    QTest::addColumn<QString>("handler");
+    // What a click runs once the definition is read; empty where the definition does not read.
+    QTest::addColumn<QString>("runs");
+    // The read error; empty where there is none.
+    QTest::addColumn<QString>("error");
+
+    auto refused = [](const char *signature, const char *handler) {
+        return QStringLiteral("Invalid property value: %1 in THandlersForm is no handler: a "
+                              "handler is a slot void %2(TObject*)")
+            .arg(QLatin1String(signature), QLatin1String(handler));
+    };
+    QTest::newRow("takes the sender") << "Takes"
+                                      << "Takes" << QString();
+    QTest::newRow("of two by the name, the one that takes the sender")
+        << "Overloaded"
+        << "Overloaded(TObject *)" << QString();
+    QTest::newRow("takes a number")
+        << "TakesANumber" << QString() << refused("void TakesANumber(int)", "TakesANumber");
+    QTest::newRow("takes a text") << "TakesText" << QString()
+                                  << refused("void TakesText(QString)", "TakesText");
+    QTest::newRow("takes a button")
+        << "TakesAButton" << QString() << refused("void TakesAButton(TButton*)", "TakesAButton");
+    QTest::newRow("takes nothing")
+        << "TakesNothing" << QString() << refused("void TakesNothing()", "TakesNothing");
+    QTest::newRow("takes two") << "TakesTwo" << QString()
+                               << refused("void TakesTwo(TObject*,int)", "TakesTwo");
+    QTest::newRow("returns a number")
+        << "Answers" << QString() << refused("int Answers(TObject*)", "Answers");
+    QTest::newRow("a signal") << "Signalled" << QString()
+                              << refused("void Signalled(TObject*)", "Signalled");
+    QTest::newRow("none of the name")
+        << "Missing" << QString()
+        << QStringLiteral("Invalid property value: no handler Missing in THandlersForm");
+}
+
+// A definition names each handler by its name alone; the handler it names must be one, a slot
+// that takes the sender and returns nothing. Any other is the definition's read error: called,
+// it would be given the sender as an argument of another type.
+void TestErrors::handlersAreBoundByNameAndType()
+{
+    QFETCH(QString, handler);
+    QFETCH(QString, runs);
+    QFETCH(QString, error);
+
+    const QByteArray name = handler.toLatin1();
+    THandlersForm handlers(name.constData());
+    QString thrown;
+    try {
+        handlers.Loaded();
+    } catch (const EReadError &readError) {
+        thrown = QString::fromUtf8(readError.what());
+    }
+    QCOMPARE(thrown, error);
+    if (!error.isEmpty())
+        return;
+    handlers.Btn->Click();
+    QCOMPARE(handlers.Ran, runs);
+    QCOMPARE(handlers.Sender, handlers.Btn);
 }
 
 KALIMBARA_TEST_MAIN(TestErrors)

@@ -1,7 +1,7 @@
 #include "programdriver.h"
 #include "speechstandin.h"
 #include "taskset.h"
-#include "tasktold.h"
+#include "told.h"
 #include "windowplaces.h"
 
 #include <QProcess>
@@ -49,8 +49,6 @@ private:
     void pass();
     void printTranscript() const;
 
-    static QString verdict(int option, bool right);
-
     static constexpr int SpeechDeadline = 45000;
 
     SpeechStandIn speech_;
@@ -77,10 +75,6 @@ namespace {
 
 // Orca says a role's name after the control's (in English, as the session has it).
 const QRegularExpression FocusReading(QStringLiteral("^(.+) push button$"));
-// What tells the outcome of a press, in the program's words.
-const QRegularExpression
-    PressOutcome(QStringLiteral("^(Ответ \\d: (не)?верно|не выполнено|Задания сначала)"));
-
 // Orca closes some utterances with a full stop of its own.
 QString Spoken(const QString &text)
 {
@@ -90,18 +84,25 @@ QString Spoken(const QString &text)
     return spoken;
 }
 
-} // namespace
-
-QString TestOrca::verdict(int option, bool right)
+// Whether Orca's words tell the outcome of a press: a verdict on an answer, "далее" refused, the
+// set begun again. A new task on show is not among them: Orca reads a task when it meets it too.
+bool TellsAPress(const QString &spoken)
 {
-    return QStringLiteral("Ответ %1: %2").arg(option).arg(right ? "верно" : "неверно");
+    QStringList outcomes{Told::NextRefused(), Told::SetAgain()};
+    for (int option = 1; option <= 4; ++option)
+        outcomes << Told::Answer(option, true) << Told::Answer(option, false);
+    return std::any_of(outcomes.cbegin(), outcomes.cend(), [&spoken](const QString &outcome) {
+        return spoken.startsWith(Spoken(outcome));
+    });
 }
+
+} // namespace
 
 void TestOrca::initTestCase()
 {
     const QString session = qEnvironmentVariable("KALIMBARA_SESSION_DIR");
-    if (session.isEmpty())
-        QSKIP("needs the session of run-with-orca.sh");
+    QVERIFY2(!session.isEmpty(),
+             "no KALIMBARA_SESSION_DIR: the test runs in the session run-with-orca.sh makes");
     const QString socket = session + QStringLiteral("/speech.sock");
     QVERIFY2(speech_.listen(socket), qPrintable(socket));
 
@@ -211,7 +212,7 @@ void TestOrca::checkLastInput(qsizetype upTo)
             ++times;
             continue;
         }
-        QVERIFY2(!PressOutcome.match(text).hasMatch(),
+        QVERIFY2(!TellsAPress(text),
                  qPrintable(QStringLiteral("after %1 Orca said \"%2\", which is no outcome of it; "
                                            "it said: %3")
                                 .arg(last.what, text, heardSince(last.firstHeard))));
@@ -298,26 +299,26 @@ void TestOrca::pass()
     constexpr int wrongTask = 3;
     for (int n = 1; n <= TaskSet::Pass; ++n) {
         if (n > 1)
-            press(QStringLiteral("Btn_zd"), TaskTold(n));
+            press(QStringLiteral("Btn_zd"), Told::Task(n));
         if (n == wrongTask) {
             const int wrong = TaskSet::WrongOption(n);
             const QString button = QStringLiteral("k%1").arg(wrong);
-            press(button, verdict(wrong, false));
+            press(button, Told::Answer(wrong, false));
             // The words on show stay as they were; the press is told all the same.
-            press(button, verdict(wrong, false));
-            press(QStringLiteral("Btn_zd"), QStringLiteral("не выполнено"));
+            press(button, Told::Answer(wrong, false));
+            press(QStringLiteral("Btn_zd"), Told::NextRefused());
         }
         const int right = TaskSet::RightOption(n);
         press(QStringLiteral("k%1").arg(right),
-              verdict(right, true) +
-                  (n == TaskSet::Pass ? QStringLiteral(". Все задания выполнены") : QString()));
+              n == TaskSet::Pass ? Told::LastAnswer(right) : Told::Answer(right, true));
         if (QTest::currentTestFailed())
             return;
     }
-    press(QStringLiteral("Btn_2"), QStringLiteral("Задания сначала. ") + TaskTold(1));
-    press(QStringLiteral("k2"), verdict(2, false));
+    press(QStringLiteral("Btn_2"), Told::Restart());
+    const int wrong = TaskSet::WrongBeforeWrong(1);
+    press(QStringLiteral("k%1").arg(wrong), Told::Answer(wrong, false));
     // The last press is checked once Orca has read the control Tab moves to.
-    focus(QStringLiteral("k3"));
+    focus(QStringLiteral("k%1").arg(wrong + 1));
     checkLastInput(speech_.said().size());
     if (!QTest::currentTestFailed())
         printTranscript();

@@ -1,6 +1,10 @@
 #pragma once
 
-// How long any one wait of a test for a program or a tool may take, in milliseconds. An idle
-// machine needs a fraction of it; a loaded one with two cores, or Wine starting a program in a
-// fresh prefix, seconds. How fast things are is the benchmarks' business, not the tests'.
-inline constexpr int Patience = 60000;
+// How long any one wait of a test for a program or a tool may take. An idle machine needs a
+// fraction of it; a loaded one with two cores, or Wine starting a program in a fresh prefix,
+// seconds. How fast things are is the benchmarks' business, not the tests'. The scripts read the
+// seconds from this line too (scripts/setup.sh, as KALIMBARA_PATIENCE, which browser.py takes
+// from them): keep its form.
+inline constexpr int PatienceSeconds = 60;
+// In milliseconds, as Qt's waits take it.
+inline constexpr int Patience = PatienceSeconds * 1000;

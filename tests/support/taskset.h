@@ -35,5 +35,11 @@ inline constexpr int WrongOption(int n)
 {
     return RightOption(n) == 4 ? 3 : 4;
 }
+// A wrong option of task n whose next option is wrong too: a press on it, then Tab to the next
+// answer button and a press there, gives two wrong answers.
+inline constexpr int WrongBeforeWrong(int n)
+{
+    return RightOption(n) <= 2 ? RightOption(n) + 1 : 1;
+}
 
 } // namespace TaskSet

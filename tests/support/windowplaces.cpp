@@ -32,11 +32,19 @@ QRect readRect(QXmlStreamReader &xml)
     return rect;
 }
 
-// Every widget of the definition below the window, by name. A widget's geometry comes before the
-// widgets it holds, so the offset of the parent is known when a child is read.
-QHash<QString, Place> readDefinition()
+struct Definition
 {
+    QSize clientSize;
+    // Every widget below the window, by name.
     QHash<QString, Place> places;
+};
+
+// A widget's geometry comes before the widgets it holds, so the offset of the parent is known when
+// a child is read.
+Definition readDefinition()
+{
+    Definition definition;
+    QHash<QString, Place> &places = definition.places;
     QFile file(QStringLiteral(KALIMBARA_WINDOW_DEFINITION));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read the window definition %s", KALIMBARA_WINDOW_DEFINITION);
@@ -55,17 +63,15 @@ QHash<QString, Place> readDefinition()
             offsets.removeLast();
         } else if (xml.isStartElement() && xml.name() == QLatin1String("property") &&
                    parents.size() == 1) {
-            // The window's own: its client area, at the window's top left.
             const auto property = xml.attributes().value(QLatin1String("name"));
-            Place &window = places[QString()];
             if (property == QLatin1String("ClientWidth") ||
                 property == QLatin1String("ClientHeight")) {
                 xml.readNextStartElement(); // <number>
                 const int value = xml.readElementText().toInt();
                 if (property == QLatin1String("ClientWidth"))
-                    window.inWindow.setWidth(value);
+                    definition.clientSize.setWidth(value);
                 else
-                    window.inWindow.setHeight(value);
+                    definition.clientSize.setHeight(value);
             }
         } else if (xml.isStartElement() && xml.name() == QLatin1String("property") &&
                    parents.size() > 1) {
@@ -83,16 +89,28 @@ QHash<QString, Place> readDefinition()
     }
     if (xml.hasError())
         qFatal("the window definition does not read: %s", qPrintable(xml.errorString()));
-    return places;
+    if (definition.clientSize.isEmpty())
+        qFatal("the window definition gives the window no ClientWidth and ClientHeight");
+    return definition;
+}
+
+const Definition &whole()
+{
+    static const Definition read = readDefinition();
+    return read;
 }
 
 const QHash<QString, Place> &definition()
 {
-    static const QHash<QString, Place> places = readDefinition();
-    return places;
+    return whole().places;
 }
 
 } // namespace
+
+QSize ClientSize()
+{
+    return whole().clientSize;
+}
 
 QRect InParent(const QString &name)
 {
@@ -122,11 +140,6 @@ QStringList Names()
             names << it.key();
     }
     return names;
-}
-
-QSize ClientSize()
-{
-    return definition().value(QString()).inWindow.size();
 }
 
 } // namespace WindowPlaces

@@ -11,6 +11,9 @@
 // built and listens for what it is named.
 namespace WindowPlaces {
 
+// The size of the window's client area.
+QSize ClientSize();
+
 // The control's place in its parent, as the definition gives it; an empty rectangle for a name
 // the definition does not have.
 QRect InParent(const QString &name);
@@ -22,7 +25,5 @@ QPoint ClickPoint(const QString &name);
 QString AccessibleName(const QString &name);
 // Every control the definition places, in no particular order.
 QStringList Names();
-// The size of the window's client area.
-QSize ClientSize();
 
 } // namespace WindowPlaces

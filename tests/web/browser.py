@@ -38,8 +38,11 @@ LINUX = os.path.join(LINUX_BUILD, "app", "kalimbara")
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CONVERT = "/usr/bin/convert"  # Debian's ImageMagick
 # How long any one wait for the browser, the page or the program may take, in seconds: an idle
-# machine needs a fraction of it, a loaded one with two cores seconds.
-PATIENCE = 60
+# machine needs a fraction of it, a loaded one with two cores seconds. The scripts give it, as
+# the C++ tests' Patience (scripts/setup.sh).
+if "KALIMBARA_PATIENCE" not in os.environ:
+    sys.exit("browser.py: no KALIMBARA_PATIENCE; scripts/web.sh sets it")
+PATIENCE = int(os.environ["KALIMBARA_PATIENCE"])
 
 WHITE = (255, 255, 255)
 
@@ -51,10 +54,6 @@ def facts():
         return json.load(file)
 
 
-# The window's client area, as the window definition gives it.
-W, H = facts()["client"]
-
-
 def place(*names):
     """Where the window definition puts the controls, together: x, y, width, height in the
     client area."""
@@ -64,12 +63,28 @@ def place(*names):
     return (left, top, right - left, bottom - top)
 
 
+def client_size():
+    """The window's client area, width and height, as its definition gives it."""
+    return tuple(facts()["clientSize"])
+
+
 def click_point(name):
     return tuple(facts()["places"][name]["click"])
 
 
 def right_option(task):
     return facts()["tasks"][task - 1]["rightOption"]
+
+
+def wrong_option(task):
+    return facts()["tasks"][task - 1]["wrongOption"]
+
+
+def told(what, option=None):
+    """What a screen reader is to be told of a press (tests/support/told.h): "right", "wrong" and
+    "lastAnswer" of an option, "nextRefused", "restart"."""
+    said = facts()["told"][what]
+    return said if option is None else said[option - 1]
 
 
 class Failure(Exception):
@@ -365,7 +380,8 @@ class WebProgram:
         origin_x = geometry["screenX"] + geometry["chromeX"] // 2
         origin_y = geometry["screenY"] + geometry["chromeY"]
         self.viewport = (origin_x, origin_y, geometry["innerWidth"], geometry["innerHeight"])
-        self.client = (origin_x + round(geometry["left"]), origin_y + round(geometry["top"]), W, H)
+        self.client = (origin_x + round(geometry["left"]), origin_y + round(geometry["top"]),
+                       *client_size())
         self.settle()
 
     def grab(self):
@@ -472,6 +488,7 @@ def first_frame(program, linux):
     page = program.page
     check(page.evaluate("document.title") == "КАЛИМБАРА", "the page's title")
     g = program.geometry
+    W, H = client_size()
     check((g["width"], g["height"]) == (W, H), f"the window is {g['width']} x {g['height']}")
     centre_x, centre_y = (g["innerWidth"] - W) / 2, (g["innerHeight"] - H) / 2
     check(abs(g["left"] - centre_x) <= 1 and abs(g["top"] - centre_y) <= 1,
@@ -568,7 +585,7 @@ def closing(program):
           "the program's window is still on the page")
     # Once the browser has painted the page again, no part of the window is left on it.
     shot = program.settle()
-    check(red_in(shot, (0, 0, W, H)) == 0 and tenths_shown(shot) < 0,
+    check(red_in(shot, (0, 0, *client_size())) == 0 and tenths_shown(shot) < 0,
           "the ended page still shows the window")
     # The way to start again that the page gives starts the program afresh.
     page.evaluate("document.querySelector('#more a').click()")
@@ -840,7 +857,8 @@ def second_version(site, folder, mark, wasm=None):
     subprocess.run([sys.executable, os.path.join(ROOT, "app/web/site.py"), out_site, "--plain",
                     "--web", os.path.join(ROOT, "app/web"), "--icons",
                     os.path.join(ROOT, "assets/icon"), "--program",
-                    os.path.join(site, "kalimbara.js"), marked], check=True,
+                    os.path.join(site, "kalimbara.js"), marked,
+                    "--client-size", "{}x{}".format(*client_size())], check=True,
                    stdout=subprocess.DEVNULL)
     os.remove(marked)
     return out_site
@@ -1072,13 +1090,12 @@ def announcements(page, url):
         earlier = page.evaluate(f"window.__announced.slice({heard})")
         check(not earlier, f"before {what}, the page was told {earlier}")
         send()
-        told = wait_for(f"the page to be told of {what}",
-                        lambda: page.evaluate(f"window.__announced.slice({heard})"), timeout=PATIENCE)
-        heard += len(told)
-        said = told[0] if len(told) == 1 else None
-        matches = said is not None and (said.startswith(expected[:-1]) if expected.endswith("*")
-                                        else said == expected)
-        check(matches, f"after {what} the page was told {told}, not once {expected!r}")
+        given = wait_for(f"the page to be told of {what}",
+                         lambda: page.evaluate(f"window.__announced.slice({heard})"),
+                         timeout=PATIENCE)
+        heard += len(given)
+        said = given[0] if len(given) == 1 else None
+        check(said == expected, f"after {what} the page was told {given}, not once {expected!r}")
         # The accessibility tree gives the text as it is shown: its blanks made single.
         reads = live_region_reads(page)
         check(reads is not None and reads.split() == said.split(),
@@ -1091,27 +1108,25 @@ def announcements(page, url):
     def key(name):
         return lambda: xdotool("key", name)
 
-    verdict = "Ответ {}: {}".format
-    after("далее before an answer", click("Btn_zd"), "не выполнено")
-    tasks = []
+    after("далее before an answer", click("Btn_zd"), told("nextRefused"))
     for task in range(1, facts()["pass"] + 1):
         if task > 1:
-            tasks.append(after(f"далее to task {task}", click("Btn_zd"), f"Задание  {task}. *"))
+            after(f"далее to task {task}", click("Btn_zd"), facts()["tasks"][task - 1]["told"])
         if task == 3:
-            after("a wrong answer", click("k3"), verdict(3, "неверно"))
+            wrong = wrong_option(task)
+            after("a wrong answer", click(f"k{wrong}"), told("wrong", wrong))
             # Space on the button the click focused: the words on show stay as they were.
-            after("Space on the same wrong answer", key("space"), verdict(3, "неверно"))
-            after("далее after a wrong answer", click("Btn_zd"), "не выполнено")
-        right = verdict(right_option(task), "верно") + (
-            ". Все задания выполнены" if task == facts()["pass"] else "")
+            after("Space on the same wrong answer", key("space"), told("wrong", wrong))
+            after("далее after a wrong answer", click("Btn_zd"), told("nextRefused"))
+        right = told("lastAnswer" if task == facts()["pass"] else "right", right_option(task))
         after(f"the right answer to task {task}", click(f"k{right_option(task)}"), right)
         if task == 1:
             after("Space once the task is answered right", key("space"), right)
-    check(len(set(tasks)) == facts()["pass"] - 1, f"the tasks were told alike: {tasks}")
-    after("повторить", click("Btn_2"), "Задания сначала. Задание  1. *")
-    after("a wrong answer after повторить", click("k2"), verdict(2, "неверно"))
+    after("повторить", click("Btn_2"), told("restart"))
+    wrong = facts()["tasks"][0]["wrongBeforeWrong"]
+    after("a wrong answer after повторить", click(f"k{wrong}"), told("wrong", wrong))
     after("Tab and Space on the next answer", lambda: xdotool("key", "Tab", "space"),
-          verdict(3, "неверно"))
+          told("wrong", wrong + 1))
 
 
 # ---- The window on every screen, by touch and by mouse -----------------------------------------
@@ -1216,7 +1231,7 @@ class FittedProgram:
         where a click on it lands."""
         g = self.geometry
         x, y = click_point(name)
-        scale = g["width"] / W
+        scale = g["width"] / client_size()[0]
         return (g["left"] + (x + dx) * scale, g["top"] + (y + dy) * scale)
 
     def touch(self, kind, points):
@@ -1282,6 +1297,7 @@ def fitted(program, name, ratio, reference):
     """The window is shown whole, in the middle of the viewport, at its own size where that fits
     and else at the largest that fits; nothing to scroll; drawn for the device pixels it has (where
     the screen has fewer than the window, for its own); every part drawn as at its own size."""
+    W, H = client_size()
     g = program.measure()
     check(program.page.evaluate(f"matchMedia('(resolution: {ratio}dppx)').matches"),
           f"{name}: the screen has not {ratio} device pixels to a CSS pixel")
@@ -1320,7 +1336,7 @@ def fitted(program, name, ratio, reference):
     check(worst <= 64, f"{name}: a part of the window differs from it at its own size by {worst}")
 
 
-class Told:
+class LiveRegion:
     """What the program puts into the page's live region, press by press: the oracle of what
     each press did."""
 
@@ -1331,43 +1347,40 @@ class Told:
         self.heard = 0
 
     def after(self, what, action, *expected):
-        """Runs action, after which the page must be told the texts expected, in turn (one ending
-        in * is a beginning), and nothing else."""
+        """Runs action, after which the page must be told the texts expected, in turn, and
+        nothing else."""
         earlier = self.page.evaluate(f"window.__announced.slice({self.heard})")
         check(not earlier, f"before {what}, the page was told {earlier}")
         action()
-        told = wait_for(f"the page to be told of {what}", lambda: (lambda t: t if len(t) >= len(
+        given = wait_for(f"the page to be told of {what}", lambda: (lambda t: t if len(t) >= len(
             expected) else None)(self.page.evaluate(f"window.__announced.slice({self.heard})")))
-        self.heard += len(told)
-        matches = len(told) == len(expected) and all(
-            said.startswith(e[:-1]) if e.endswith("*") else said == e
-            for said, e in zip(told, expected))
-        check(matches, f"after {what} the page was told {told}, not {list(expected)}")
+        self.heard += len(given)
+        check(given == list(expected), f"after {what} the page was told {given}, not "
+                                       f"{list(expected)}")
 
 
-def whole_pass(told, press, how):
+def whole_pass(region, press, how):
     """A whole pass with one wrong answer, every press by press, each told in the live region."""
-    verdict = "Ответ {}: {}".format
     last = facts()["pass"]
     for task in range(1, last + 1):
         right = right_option(task)
         if task > 1:
-            told.after(f"далее to task {task} {how}", lambda: press("Btn_zd"),
-                       f"Задание  {task}. *")
+            region.after(f"далее to task {task} {how}", lambda: press("Btn_zd"),
+                         facts()["tasks"][task - 1]["told"])
         else:
-            wrong = right % 4 + 1
-            told.after(f"a wrong answer {how}", lambda: press(f"k{wrong}"),
-                       verdict(wrong, "неверно"))
-            told.after(f"далее after it {how}", lambda: press("Btn_zd"), "не выполнено")
-        told.after(f"the right answer to task {task} {how}", lambda: press(f"k{right}"),
-                   verdict(right, "верно") + (". Все задания выполнены" if task == last else ""))
-    told.after(f"повторить {how}", lambda: press("Btn_2"), "Задания сначала. Задание  1. *")
+            wrong = wrong_option(task)
+            region.after(f"a wrong answer {how}", lambda: press(f"k{wrong}"), told("wrong", wrong))
+            region.after(f"далее after it {how}", lambda: press("Btn_zd"), told("nextRefused"))
+        region.after(f"the right answer to task {task} {how}", lambda: press(f"k{right}"),
+                     told("lastAnswer" if task == last else "right", right))
+    region.after(f"повторить {how}", lambda: press("Btn_2"), told("restart"))
 
 
 def on_screens(page, url, linux):
     """Phones both ways up at 2 and 3 device pixels, tablets both ways up, and a phone and a tablet
     turned as the program runs: the window fits and is drawn, and a whole pass works by touch and
     by mouse."""
+    W, H = client_size()
     try:
         for name, width, height, ratio, turned in SCREENS:
             emulate(page, width, height, ratio)
@@ -1379,9 +1392,9 @@ def on_screens(page, url, linux):
                 wait_for(f"the window fitted on {name}", lambda: program.measure()["width"] == round(
                     W * min(1, height / W, width / H)))
                 fitted(program, name, ratio, linux)
-            told = Told(page)
-            whole_pass(told, program.tap, f"by touch on {name}")
-            whole_pass(told, program.click, f"by mouse on {name}")
+            region = LiveRegion(page)
+            whole_pass(region, program.tap, f"by touch on {name}")
+            whole_pass(region, program.click, f"by mouse on {name}")
     finally:
         emulation_ended(page)
 
@@ -1389,6 +1402,7 @@ def on_screens(page, url, linux):
 def zoomed(page, url, linux):
     """The page zoomed to 50 %, 100 %, 125 % and 200 % while the program runs: the window fits
     and is drawn, also after a press, and a whole pass works by touch and by real clicks."""
+    W, H = client_size()
     window, _ = browser_window(page)
     try:
         for name, ratio, keys in ZOOMS:
@@ -1407,9 +1421,9 @@ def zoomed(page, url, linux):
             # the rest of the window must stay drawn too.
             program.click("Button3")
             fitted(program, f"the page at {name}", ratio, linux)
-            told = Told(page)
-            whole_pass(told, program.tap, f"by touch at {name}")
-            whole_pass(told, program.click, f"by real clicks at {name}")
+            region = LiveRegion(page)
+            whole_pass(region, program.tap, f"by touch at {name}")
+            whole_pass(region, program.click, f"by real clicks at {name}")
             xdotool("key", "--window", window, "ctrl+0")
             wait_for("the page at 100 %", lambda: page.evaluate(
                 "matchMedia('(resolution: 1dppx)').matches"))
@@ -1428,7 +1442,7 @@ def by_touch(page, url):
     emulate(page, width, height, ratio)
     try:
         program = FittedProgram(page, ratio, url)
-        told = Told(page)
+        region = LiveRegion(page)
         still = dict(program.measure())
         beside = (width / 2, program.geometry["top"] / 2)
 
@@ -1437,20 +1451,20 @@ def by_touch(page, url):
             moved = {k: (still[k], g[k]) for k in still if g[k] != still[k]}
             check(not moved, f"after {what} the page changed: {moved}")
 
-        verdict = "Ответ {}: {}".format
         right = right_option(1)
         wrong = [n for n in range(1, 5) if n != right]
-        told.after("two quick taps on an answer", lambda: program.gesture(
-            program.at(f"k{wrong[0]}"), tapCount=2), *[verdict(wrong[0], "неверно")] * 2)
+        region.after("two quick taps on an answer", lambda: program.gesture(
+            program.at(f"k{wrong[0]}"), tapCount=2), *[told("wrong", wrong[0])] * 2)
         unmoved("two quick taps on an answer")
         # The press of далее after it is the first the page is told of: the slide pressed nothing.
-        told.after("a tap that slides off an answer, then далее", lambda: (
-            program.tap(f"k{wrong[1]}", slide=(0, 60)), program.tap("Btn_zd")), "не выполнено")
+        region.after("a tap that slides off an answer, then далее", lambda: (
+            program.tap(f"k{wrong[1]}", slide=(0, 60)), program.tap("Btn_zd")), told("nextRefused"))
         # The finger lifted beyond the window is lifted for the program too: its next tap presses.
-        told.after("a tap that slides off the window, then далее by the same finger", lambda: (
-            program.tap(f"k{wrong[1]}", slide=(0, -2 * H)), program.tap("Btn_zd")), "не выполнено")
-        told.after("a tap that slides on an answer", lambda: program.tap(
-            f"k{wrong[2]}", slide=(3, 3)), verdict(wrong[2], "неверно"))
+        region.after("a tap that slides off the window, then далее by the same finger", lambda: (
+            program.tap(f"k{wrong[1]}", slide=(0, -2 * client_size()[1])), program.tap("Btn_zd")),
+            told("nextRefused"))
+        region.after("a tap that slides on an answer", lambda: program.tap(
+            f"k{wrong[2]}", slide=(3, 3)), told("wrong", wrong[2]))
         for where, point in (("over the window", program.at("Shp_z")), ("beside it", beside)):
             program.gesture(point, tapCount=2)
             unmoved(f"a double tap {where}")
@@ -1458,8 +1472,8 @@ def by_touch(page, url):
             unmoved(f"a long press {where}")
             program.drag(point, (-80, -160))
             unmoved(f"a drag {where}")
-        told.after("a long press on an answer", lambda: program.gesture(
-            program.at(f"k{right}"), duration=1500), verdict(right, "верно"))
+        region.after("a long press on an answer", lambda: program.gesture(
+            program.at(f"k{right}"), duration=1500), told("right", right))
         unmoved("a long press on an answer")
         print(f"  {name}: double taps, long presses, slides and drags by touch, the window at "
               f"{still['width']} x {still['height']} throughout")
@@ -1550,7 +1564,7 @@ def first_frames(page, url, loads):
     for port in loads:
         page.open("about:blank")
         time.sleep(0.3)
-        times.append(WebProgram(page, url(port), timeout=60).first_draw)
+        times.append(WebProgram(page, url(port)).first_draw)
     return times
 
 

@@ -1,5 +1,7 @@
 #include "formfixture.h"
+#include "taskset.h"
 #include "windowcheck.h"
+#include "windowplaces.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -53,20 +55,23 @@ void TestWindow::controls_data()
     row("L_tema", "Form1", QRect(18, 10, 0, 0), "Тальвента");
     row("Image1", "Form1", QRect(912, 256, 67, 78));
     row("Lbl_zad", "Form1", QRect(624, 10, 0, 0), "Задание  1");
+    // The task picture holders, in creation order; each Tag is its task's right answer.
     const struct
     {
-        const char *name;
+        int task;
         QRect geometry;
-        int tag;
-    } holders[] = {{"Img_z1", {24, 248, 33, 40}, 1},  {"Img_z7", {72, 300, 33, 65}, 1},
-                   {"Img_z5", {208, 248, 33, 65}, 3}, {"Img_z3", {112, 256, 33, 65}, 2},
-                   {"Img_z2", {64, 256, 33, 65}, 2},  {"Img_z4", {160, 256, 33, 65}, 1},
-                   {"Img_z6", {24, 300, 33, 65}, 3},  {"Img_z8", {120, 300, 33, 65}, 3},
-                   {"Img_z9", {160, 300, 33, 65}, 4}, {"Img_z10", {200, 300, 33, 65}, 2}};
-    for (const auto &holder : holders)
-        row(holder.name, "Form1", holder.geometry, "", false, true, holder.tag);
-    row("Shp_z", "Form1", QRect(16, 40, 740, 208));
-    row("Img_zad", "Form1", QRect(21, 45, 730, 198));
+    } holders[] = {{1, {24, 248, 33, 40}},  {7, {72, 300, 33, 65}},  {5, {208, 248, 33, 65}},
+                   {3, {112, 256, 33, 65}}, {2, {64, 256, 33, 65}},  {4, {160, 256, 33, 65}},
+                   {6, {24, 300, 33, 65}},  {8, {120, 300, 33, 65}}, {9, {160, 300, 33, 65}},
+                   {10, {200, 300, 33, 65}}};
+    for (const auto &holder : holders) {
+        const QByteArray name = "Img_z" + QByteArray::number(holder.task);
+        row(name.constData(), "Form1", holder.geometry, "", false, true,
+            TaskSet::RightOption(holder.task));
+    }
+    // Task 1 on show.
+    row("Shp_z", "Form1", QRect(16, 40, 740, TaskSet::Of(1).frameHeight));
+    row("Img_zad", "Form1", QRect(21, 45, TaskSet::PictureWidth, TaskSet::Of(1).pictureHeight));
     row("Button1", "Form1", QRect(486, 464, 75, 25), "Button1");
     row("GroupBox2", "Form1", QRect(760, 30, 231, 73), "задания");
     row("GroupBox3", "Form1", QRect(760, 174, 231, 73), "ошибки");
@@ -157,9 +162,10 @@ void TestWindow::definitionHasEveryComponent()
 void TestWindow::windowIsFixedOnTopAndOpaque()
 {
     QCOMPARE(Form1->Caption(), QStringLiteral("КАЛИМБАРА"));
-    QCOMPARE(Form1->size(), QSize(1004, 542));
-    QCOMPARE(Form1->minimumSize(), QSize(1004, 542));
-    QCOMPARE(Form1->maximumSize(), QSize(1004, 542));
+    const QSize client = WindowPlaces::ClientSize();
+    QCOMPARE(Form1->size(), client);
+    QCOMPARE(Form1->minimumSize(), client);
+    QCOMPARE(Form1->maximumSize(), client);
     const Qt::WindowFlags flags = Form1->windowFlags();
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);

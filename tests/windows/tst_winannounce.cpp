@@ -1,6 +1,6 @@
 #include "formfixture.h"
 #include "taskset.h"
-#include "tasktold.h"
+#include "told.h"
 
 #include <QTest>
 
@@ -10,6 +10,21 @@ namespace {
 
 // The object a client of UI Automation asks a window for (uiautomationcoreapi.h).
 constexpr LPARAM UiaRootObjectId = -25;
+
+// Which UIAutomationCore.dll the run's prefix gives Qt, as scripts/windows-e2e.sh sets it up:
+// the stand-in that records notifications, or Wine's own, which has none. A run says which, so
+// that a prefix that gave the other fails instead of leaving its case untested.
+enum class Core { Unnamed, StandIn, Wine };
+
+Core ExpectedCore()
+{
+    const QString named = qEnvironmentVariable("KALIMBARA_UIA_CORE");
+    if (named == QLatin1String("stand-in"))
+        return Core::StandIn;
+    if (named == QLatin1String("wine"))
+        return Core::Wine;
+    return Core::Unnamed;
+}
 
 } // namespace
 
@@ -32,6 +47,13 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY2(ExpectedCore() != Core::Unnamed,
+                 "KALIMBARA_UIA_CORE names the UIAutomationCore.dll of this run's prefix: "
+                 "\"stand-in\" or \"wine\"");
+    }
+
     void init()
     {
         FormTest::init();
@@ -39,6 +61,13 @@ private slots:
         // A client of UI Automation asks for the window, as a screen reader does when it meets
         // it: until then Qt's bridge raises nothing.
         SendMessageW(reinterpret_cast<HWND>(Form1->winId()), WM_GETOBJECT, 0, UiaRootObjectId);
+        QVERIFY2(GetModuleHandleW(L"uiautomationcore.dll"),
+                 "Qt's bridge did not load UIAutomationCore.dll");
+        if (ExpectedCore() == Core::StandIn)
+            QVERIFY2(recorded(), "the UIAutomationCore.dll Qt loaded is not the stand-in: the "
+                                 "prefix's system32 holds another, or Wine took its own");
+        else
+            QVERIFY2(!recorded(), "the UIAutomationCore.dll Qt loaded is the stand-in, not Wine's");
         if (Raised raised = recorded())
             raised();
     }
@@ -54,12 +83,17 @@ void TestWinAnnounce::notificationsFromTheWindow_data()
     QTest::addColumn<QStringList>("presses");
     QTest::addColumn<QStringList>("said");
 
+    const int wrong = TaskSet::WrongOption(1);
+    const int right = TaskSet::RightOption(1);
+    const QStringList presses{QStringLiteral("k%1").arg(wrong), QStringLiteral("k%1").arg(wrong),
+                              QStringLiteral("Btn_zd"), QStringLiteral("k%1").arg(right),
+                              QStringLiteral("Btn_zd")};
+    const QStringList said{Told::Answer(wrong, false), Told::Answer(wrong, false),
+                           Told::NextRefused(), Told::Answer(right, true), Told::Task(2)};
     for (const bool mouse : {false, true}) {
         const char *by = mouse ? "mouse" : "keyboard";
         QTest::addRow("%s: wrong, the same again, далее refused, right, далее", by)
-            << mouse << QStringList{"k2", "k2", "Btn_zd", "k1", "Btn_zd"}
-            << QStringList{"Ответ 2: неверно", "Ответ 2: неверно", "не выполнено", "Ответ 1: верно",
-                           TaskTold(2)};
+            << mouse << presses << said;
     }
 }
 
@@ -71,9 +105,11 @@ void TestWinAnnounce::notificationsFromTheWindow()
     QFETCH(QStringList, presses);
     QFETCH(QStringList, said);
 
+    if (ExpectedCore() == Core::Wine)
+        QSKIP("this run has Wine's UIAutomationCore.dll, which raises no notifications; the run "
+              "with the stand-in tests them");
     Raised raised = recorded();
-    if (!raised)
-        QSKIP("UIAutomationCore.dll is Wine's own, which has no notification events");
+    QVERIFY(raised);
     for (qsizetype i = 0; i < presses.size(); ++i) {
         Fixture::Press(presses[i], mouse);
         const QString lines = QString::fromWCharArray(raised());
@@ -89,13 +125,15 @@ void TestWinAnnounce::notificationsFromTheWindow()
 // ever, and its presses do what they do.
 void TestWinAnnounce::withoutNotificationEvents()
 {
-    if (recorded())
-        QSKIP("UIAutomationCore.dll is the stand-in");
+    if (ExpectedCore() == Core::StandIn)
+        QSKIP("this run has the stand-in UIAutomationCore.dll; the run with Wine's own tests "
+              "the window without notification events");
     HMODULE core = GetModuleHandleW(L"uiautomationcore.dll");
-    QVERIFY2(core, "Qt's bridge did not load UIAutomationCore.dll");
     QVERIFY(!GetProcAddress(core, "UiaRaiseNotificationEvent"));
-    for (const char *name : {"k2", "Btn_zd", "k1", "Btn_zd"})
-        Fixture::Press(QString::fromLatin1(name), true);
+    const QString wrong = QStringLiteral("k%1").arg(TaskSet::WrongOption(1));
+    const QString right = QStringLiteral("k%1").arg(TaskSet::RightOption(1));
+    for (const QString &name : {wrong, QStringLiteral("Btn_zd"), right, QStringLiteral("Btn_zd")})
+        Fixture::Press(name, true);
     QCOMPARE(TaskNo, 2);
     QCOMPARE(ErrorCount, 1);
 }
