@@ -179,6 +179,7 @@ QMargins FrameMargins(const QWidget *)
     return {};
 }
 
+// A desktop window opens at its own size, where the window system places it.
 void FitToScreen(QWidget *) {}
 
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *, const QString &)

@@ -208,6 +208,7 @@ QMargins FrameMargins(const QWidget *window)
                     qRound((outer.bottom - origin.y - client.bottom) / ratio));
 }
 
+// A desktop window opens at its own size, where the window system places it.
 void FitToScreen(QWidget *) {}
 
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QString &title)
