@@ -56,7 +56,7 @@ kalimbara_windows_test_packages=(msitools osslsigncode openssl)
 # The web version (scripts/web.sh): Emscripten, whose optimiser needs acorn, the host tools, and
 # for the site fonttools and brotli; and what its browser tests run.
 kalimbara_web_packages=(emscripten node-acorn "${kalimbara_host_packages[@]}" fonttools brotli python3)
-kalimbara_web_test_packages=(chromium imagemagick nginx libnginx-mod-http-brotli-static)
+kalimbara_web_test_packages=(chromium imagemagick nginx libnginx-mod-http-brotli-static openssl)
 # A load beside the soak runs (scripts/soak-tests.sh --load).
 kalimbara_load_packages=(stress-ng)
 # The benchmarks (bench/run): Google Benchmark, callgrind, the X damage events of a first frame,

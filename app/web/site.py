@@ -8,14 +8,16 @@ OUT gets the page, the program's script and WebAssembly, its icons, the web app 
 service worker. The icons are the ones the manifest lists, each the picture of its size in ICONS
 (kalimbara-SIZE.png), under the name the manifest gives it. The page is made at the client size of the window, which the build reads from
 the window definition. The version is a digest of all of them: the page asks for the script and the
-WebAssembly under it, and the service worker keeps the files in a cache named by it, with the
-digest of each file, so a version is taken into the cache whole or not at all. Beside every
+WebAssembly under it and carries their sizes and digests (as subresource integrity), so it runs
+them only whole and of its version; the service worker keeps the files in a cache named by it,
+with the digest of each file, so a version is taken into the cache whole or not at all. Beside every
 file lie its precompressed copies, FILE.br (brotli, best level) and FILE.gz (gzip, best level),
 for servers that serve them (OUT.compressed.json records what they were made from).
 --plain leaves them out; --compress-only makes just those copies for the files in OUT.
 """
 
 import argparse
+import base64
 import gzip
 import hashlib
 import json
@@ -29,6 +31,11 @@ COMPRESSED = (".br", ".gz")
 
 def digest(data):
     return hashlib.sha256(data).hexdigest()
+
+
+def integrity(data):
+    """The digest of data as subresource integrity gives it."""
+    return "sha256-" + base64.b64encode(hashlib.sha256(data).digest()).decode()
 
 
 def write(path, data):
@@ -90,7 +97,10 @@ def gather(out, web, icons, js, wasm, client_size, plain=False):
         whole.update(name.encode() + b"\0" + digest(files[name]).encode() + b"\0")
     whole.update(digest(page).encode() + digest(worker).encode())
     version = whole.hexdigest()[:16]
-    files["kalimbara.html"] = page.replace(b"@KALIMBARA_VERSION@", version.encode())
+    program = {name: {"size": len(files[name]), "integrity": integrity(files[name])}
+               for name in ("kalimbara.js", "kalimbara.wasm")}
+    files["kalimbara.html"] = (page.replace(b"@KALIMBARA_VERSION@", version.encode())
+                               .replace(b"@KALIMBARA_PROGRAM@", json.dumps(program).encode()))
     listing = {name: digest(data) for name, data in sorted(files.items())}
     files["sw.js"] = (worker.replace(b"@KALIMBARA_VERSION@", version.encode())
                       .replace(b"@KALIMBARA_FILES@", json.dumps(listing, indent=2).encode()))

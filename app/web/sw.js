@@ -19,6 +19,11 @@ function typeOf(name) {
   return TYPES[name.slice(name.lastIndexOf(".") + 1)] || "application/octet-stream";
 }
 
+// A download that brings nothing more for this long (in milliseconds: a stalled server) is given
+// up, and with it the install; the next load tries again, rather than after the minutes the
+// browser gives an install before it ends the worker.
+const STALL = 5000;
+
 function hex(buffer) {
   return Array.from(new Uint8Array(buffer), b => b.toString(16).padStart(2, "0")).join("");
 }
@@ -34,14 +39,36 @@ async function fetchChecked(name) {
   // under that address.
   const address = /\.(js|wasm)$/.test(name) ? `${name}?v=${VERSION}` : name;
   for (const mode of ["no-cache", "reload"]) {
-    const response = await fetch(new Request(address, { cache: mode }));
-    if (!response.ok)
-      throw new Error(`${name}: ${response.status} ${response.statusText}`);
-    const body = await response.arrayBuffer();
+    const body = await download(address, mode);
     if (hex(await crypto.subtle.digest("SHA-256", body)) === FILES[name])
       return new Response(body, { headers: { "Content-Type": typeOf(name) } });
   }
   throw new Error(`${name} is not the file of version ${VERSION}`);
+}
+
+// The body of the file at address, read as it comes, or an error if it stops coming.
+async function download(address, mode) {
+  const stop = new AbortController();
+  let timer = 0;
+  const alive = () => {
+    clearTimeout(timer);
+    timer = setTimeout(() => stop.abort(), STALL);
+  };
+  alive();
+  try {
+    const response = await fetch(new Request(address, { cache: mode, signal: stop.signal }));
+    if (!response.ok)
+      throw new Error(`${address}: ${response.status} ${response.statusText}`);
+    const parts = [];
+    const reader = response.body.getReader();
+    for (let part = await reader.read(); !part.done; part = await reader.read()) {
+      parts.push(part.value);
+      alive();
+    }
+    return await new Blob(parts).arrayBuffer();
+  } finally {
+    clearTimeout(timer);
+  }
 }
 
 async function install() {
@@ -64,19 +91,12 @@ async function activate() {
   await self.clients.claim();
 }
 
-// A page asks for its files with the version it belongs to: they come from that version's cache
-// alone, and a version that is gone gives nothing, so an old page never runs a newer program.
+// A page asks for its files with the version it belongs to: they come from that version's cache,
+// and from the server where that version is gone (the page takes only its own version's files,
+// checked as they come, so an old page never runs a newer program).
 async function respond(request, name, version) {
-  const wanted = version || VERSION;
-  if (await caches.has(PREFIX + wanted)) {
-    const cache = await caches.open(PREFIX + wanted);
-    const found = await cache.match(name);
-    if (found)
-      return found;
-  }
-  if (wanted !== VERSION)
-    return Response.error();
-  return fetch(request);
+  const found = await caches.match(name, { cacheName: PREFIX + (version || VERSION) });
+  return found || fetch(request);
 }
 
 self.addEventListener("install", event => event.waitUntil(install()));
@@ -101,3 +121,6 @@ self.addEventListener("fetch", event => {
     return;
   event.respondWith(respond(request, name, url.searchParams.get("v")));
 });
+
+// The page takes the worker the server has as whole only with this line, the last.
+// The end of version @KALIMBARA_VERSION@.

@@ -33,6 +33,9 @@ import threading
 import time
 import urllib.parse
 
+import schoolserver
+import updates
+
 MODE, SITE, LINUX_BUILD = sys.argv[1:4]
 LINUX = os.path.join(LINUX_BUILD, "app", "kalimbara")
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -146,7 +149,7 @@ def xdotool(*arguments):
 # ---- The DevTools protocol over a pipe ----------------------------------------------------------
 
 class Chromium:
-    def __init__(self):
+    def __init__(self, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix="kalimbara-chromium-")
         # The protocol runs over file descriptors 3 (commands) and 4 (answers and events).
         commands_r, self.commands = os.pipe()
@@ -155,7 +158,7 @@ class Chromium:
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                  "--ignore-gpu-blocklist", "--remote-debugging-pipe", "--kiosk",
-                 "--window-position=0,0", "--password-store=basic"]
+                 "--window-position=0,0", "--password-store=basic", *extra_flags]
         if os.geteuid() == 0:
             flags += ["--no-sandbox", "--test-type"]
 
@@ -355,17 +358,24 @@ def page_says(page):
 
 
 class WebProgram:
-    """The program in the tab: opened at url, or with url None the page loaded again (a reload)."""
+    """The program in the tab: opened at url, or with url None the page loaded again (a reload),
+    or with url AS_IT_GOES the page the tab has, as it goes on (drawn now, or once it has loaded
+    itself again). drawn_after: the seconds from then to its first frame."""
+
+    AS_IT_GOES = False
 
     def __init__(self, page, url, timeout=PATIENCE):
         self.page = page
-        page.evaluate("window.__replaced = true")
-        if url is None:
-            page.send("Page.reload")
-        else:
-            page.open(url)
+        begun = time.monotonic()
+        if url is not WebProgram.AS_IT_GOES:
+            page.evaluate("window.__replaced = true")
+            if url is None:
+                page.send("Page.reload")
+            else:
+                page.open(url)
         self.first_draw = wait_for("the first frame", lambda: new_document_drawn(page), timeout,
                                    seen=lambda: page_says(page))
+        self.drawn_after = time.monotonic() - begun
         geometry = page.evaluate("""(() => {
             const r = document.getElementById('screen').getBoundingClientRect();
             return { left: r.left, top: r.top, width: r.width, height: r.height,
@@ -836,7 +846,8 @@ def site_version(site):
 
 def second_version(site, folder, mark, wasm=None):
     """Another version of the site in folder: the same program carrying a mark of its own in a
-    custom section of its WebAssembly (which changes nothing it does), stamped as a build is."""
+    custom section of its WebAssembly and in a global of its script (which change nothing it
+    does), stamped as a build is."""
     data = open(wasm or os.path.join(site, "kalimbara.wasm"), "rb").read()
 
     def leb(n):
@@ -853,20 +864,25 @@ def second_version(site, folder, mark, wasm=None):
     marked = os.path.join(folder, "marked.wasm")
     with open(marked, "wb") as out:
         out.write(data + b"\0" + leb(len(payload)) + payload)
+    script = os.path.join(folder, "marked.js")
+    with open(script, "wb") as out:
+        out.write(open(os.path.join(site, "kalimbara.js"), "rb").read()
+                  + f'\nglobalThis.__kalimbaraScriptMark = "{mark}";\n'.encode())
     out_site = os.path.join(folder, "site")
     subprocess.run([sys.executable, os.path.join(ROOT, "app/web/site.py"), out_site, "--plain",
                     "--web", os.path.join(ROOT, "app/web"), "--icons",
-                    os.path.join(ROOT, "assets/icon"), "--program",
-                    os.path.join(site, "kalimbara.js"), marked,
+                    os.path.join(ROOT, "assets/icon"), "--program", script, marked,
                     "--client-size", "{}x{}".format(*client_size())], check=True,
                    stdout=subprocess.DEVNULL)
     os.remove(marked)
+    os.remove(script)
     return out_site
 
 
 # What the page knows of its version and of the service worker's cache.
 OFFLINE_STATE = """(async () => {
-  const keys = await caches.keys();
+  // Pages that are no secure context (plain http) have no caches and no service worker.
+  const keys = self.caches ? await caches.keys() : [];
   const mine = keys.filter(k => k.startsWith("kalimbara "));
   const files = [];
   for (const key of mine)
@@ -878,7 +894,8 @@ OFFLINE_STATE = """(async () => {
            workers: registration ? [worker(registration.installing), worker(registration.waiting),
                                     worker(registration.active)] : null,
            controlled: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
-           caches: mine, files: files.sort(), mark: window.__kalimbaraDeploy.mark };
+           caches: mine, files: files.sort(), mark: window.__kalimbaraDeploy.mark,
+           script: window.__kalimbaraScriptMark || "" };
 })()"""
 
 
@@ -1501,7 +1518,8 @@ def run_tests():
     server, url = serve()
     started = time.monotonic()
     linux = LinuxProgram.grab()
-    browser = Chromium()
+    certificate = schoolserver.Certificate(work)
+    browser = Chromium(certificate.chromium_flags())
     failures = 0
     cases = 0
     try:
@@ -1540,6 +1558,8 @@ def run_tests():
         case("installable; after a first visit, with the server stopped, a reload starts the "
              "program and a whole pass works", offline, page)
         case("a second version replaces the first whole on the next load", new_version, page, work)
+        for name, body in updates.cases(sys.modules[__name__], page, browser, work, certificate):
+            case(name, body)
         case("nginx with brotli serves what the bench counts", brotli_from_nginx, page)
         case("every press is told in the page's live region", announcements, page, url)
         case("on phones and tablets the window fits, drawn, and works by touch and by mouse",
