@@ -32,7 +32,8 @@ kalimbara_install "${kalimbara_packages[@]}" "${kalimbara_test_packages[@]}" "${
 
 # The Linux side: the test programs that drive the program, and the Windows side's helpers.
 linux_tests=(tst_e2e_window tst_e2e_pass tst_e2e_stopwatch tst_e2e_burst tst_e2e_winwindow)
-kalimbara_build_targets "${linux_tests[@]}"
+screen_tests=(tst_e2e_fit)
+kalimbara_build_targets "${linux_tests[@]}" "${screen_tests[@]}"
 cmake --build "$windows_build" --target winprobe tst_winfonts tst_winannounce uiadouble
 # Where the build put them: Qt's setup gathers a Windows build's programs in its top folder.
 built() {
@@ -79,13 +80,22 @@ python3 "$KALIMBARA_ROOT/tests/windows/renamed-face.py" \
     "Times New Roman" "$work/faces/times.ttf"
 
 failed=0
-# run_test <name> <command...>; with system_faces=1 the prefix has the faces above.
+# run_test <name> <command...>; with system_faces=1 the prefix has the faces above; with
+# logpixels=DPI Windows is set to that many dots per inch (96 is 100 per cent, 144 is 150).
 run_test() {
     local name=$1 started=$SECONDS
     shift
     local prefix="$work/$name"
     kalimbara_wine_copy "$work/template" "$prefix"
     [ "${system_faces:-0}" -eq 0 ] || cp "$work/faces"/*.ttf "$prefix/drive_c/windows/Fonts/"
+    if [ -n "${logpixels:-}" ]; then
+        if ! WINEPREFIX="$prefix" DISPLAY='' wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+            /t REG_DWORD /d "$logpixels" /f >/dev/null 2>&1 || ! WINEPREFIX="$prefix" wineserver -w; then
+            echo "--- $name: FAILED: LogPixels $logpixels could not be set in its prefix"
+            failed=1
+            return
+        fi
+    fi
     if [ "${recorded_uia:-0}" -eq 1 ]; then
         # In place of the file the prefix shares with the others by a hard link, not through it.
         rm -f "$prefix/drive_c/windows/system32/uiautomationcore.dll"
@@ -109,10 +119,20 @@ export KALIMBARA_WINPROBE="wine \"$probe\""
 for test in "${linux_tests[@]}"; do
     run_test "$test" "$KALIMBARA_BUILD/tests/e2e/$test"
 done
-# On a desktop narrower than the window: its left edge at 0. Not lower as well: Wine makes a
-# window that covers the whole screen a full-screen one, which Windows does not.
-XVFB_SCREEN=900x768x24 run_test tst_e2e_winwindow-narrow-desktop \
-    "$KALIMBARA_BUILD/tests/e2e/tst_e2e_winwindow" centredOnTheVirtualScreenByItsOuterSize
+# On a desktop narrower than the window: as wide as the desktop, centred.
+XVFB_SCREEN=900x768x24 run_test tst_e2e_fit-narrow-desktop "$KALIMBARA_BUILD/tests/e2e/tst_e2e_fit"
+# Windows at 100, 125 and 150 per cent on a laptop's 1366 x 768 with a taskbar of 40 pixels (a
+# panel of the X desktop's, which Wine takes into Windows' work area): the window opens whole in
+# the work area, at 150 per cent scaled down to fit, and a pass by clicks works.
+for dpi in 96 120 144; do
+    export XVFB_SCREEN=1366x768x24 KALIMBARA_PANEL=bottom:40
+    KALIMBARA_SCREEN_SCALE=$(awk "BEGIN { print $dpi / 96 }")
+    export KALIMBARA_SCREEN_SCALE
+    logpixels=$dpi run_test "tst_e2e_fit-$dpi-dpi" "$KALIMBARA_BUILD/tests/e2e/tst_e2e_fit"
+    logpixels=$dpi run_test "tst_e2e_pass-$dpi-dpi" "$KALIMBARA_BUILD/tests/e2e/tst_e2e_pass" \
+        wholePassWithOneWrongAnswer
+    unset XVFB_SCREEN KALIMBARA_PANEL KALIMBARA_SCREEN_SCALE
+done
 
 # A test program of the Windows build on Wine's windows platform. QtTest's output from under Wine
 # is kept in a file and shown afterwards.

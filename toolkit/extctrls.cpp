@@ -82,17 +82,40 @@ void TImage::pictureChanged()
 {
     const TGraphicPtr &graphic = picture_.Graphic();
     if (autoSize_ && graphic)
-        resize(graphic->size());
+        setBounds(QRect(QPoint(Left(), Top()), graphic->size()));
     // Showing the picture already on show costs no repaint: pictures share what they copy.
     if (graphic == shown_)
         return;
     shown_ = graphic;
+    coverChanged();
+    DecodeSchedule::PictureChanged(this, picture_);
+    update();
+}
+
+void TImage::coverChanged()
+{
     // An opaque picture that covers the control saves painting what lies beneath it. (Known from
     // the header, or, where the format may hold transparency, from the pixels decoded as the
     // picture was read.)
-    setAttribute(Qt::WA_OpaquePaintEvent, graphic && graphic->isOpaque() &&
-                                              QRect(QPoint(), graphic->size()).contains(rect()));
-    DecodeSchedule::PictureChanged(this, picture_);
+    const TGraphicPtr &graphic = picture_.Graphic();
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 graphic && graphic->isOpaque() && shownArea().contains(QRectF(rect())));
+}
+
+QRectF TImage::shownArea() const
+{
+    const TGraphicPtr &graphic = picture_.Graphic();
+    if (!graphic)
+        return {};
+    // An image that takes its picture's size is filled by it, on whole pixels at any scale.
+    if (autoSize_)
+        return rect();
+    return QRectF(QPointF(), QSizeF(graphic->size()) * Scale());
+}
+
+void TImage::ScaleChanged()
+{
+    coverChanged();
     update();
 }
 
@@ -102,16 +125,6 @@ void TImage::showEvent(QShowEvent *event)
     DecodeSchedule::Shown(this, picture_);
 }
 
-// The device pixels that Qt clips a control's painting to, in the control's own pixels: its place
-// at the painter's scale, each edge rounded to the nearest device pixel.
-static QRectF DevicePixelsOf(const QRect &place, const QTransform &device)
-{
-    const QRectF scaled = device.mapRect(QRectF(place));
-    const QRectF rounded(QPointF(qRound(scaled.left()), qRound(scaled.top())),
-                         QPointF(qRound(scaled.right()), qRound(scaled.bottom())));
-    return device.inverted().mapRect(rounded);
-}
-
 void TImage::paintEvent(QPaintEvent *)
 {
     if (const TGraphicPtr &graphic = picture_.Graphic()) {
@@ -119,16 +132,14 @@ void TImage::paintEvent(QPaintEvent *)
         // Drawn from the image itself: a pixmap would be a copy of it, and the raster paint
         // engine draws both alike. Grey levels stay grey levels until they are drawn.
         const QImage &image = graphic->image();
-        const QRectF covered = DevicePixelsOf(rect(), painter.deviceTransform());
-        if (!testAttribute(Qt::WA_OpaquePaintEvent) || covered == QRectF(rect())) {
+        if (Scale() == 1 && devicePixelRatioF() == image.devicePixelRatio()) {
             painter.drawImage(0, 0, image);
         } else {
-            // At a scale that is not whole, a picture drawn at the control's place covers only
-            // the device pixels whose middles it covers, one fewer at an edge than the control
-            // is clipped to; the control is opaque, so nothing beneath draws that line either.
-            // The part of the picture the control shows is drawn on all of its device pixels.
-            const QRectF shown(QPointF(), QSizeF(size()) * image.devicePixelRatio());
-            painter.drawImage(covered, image, shown);
+            // Its pixels are not the screen's one for one (a scale of 125 or 150 per cent drawn
+            // from the twice-as-large twin, a window scaled to fit): filtered, not every so
+            // many pixels dropped or doubled.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(shownArea(), image);
         }
         DecodeSchedule::Drawn();
     }

@@ -79,8 +79,8 @@ private:
     TColor brushColor_ = clWhite;
 };
 
-// Shows a picture unscaled at its top left corner, on its parent's surface. With AutoSize on it
-// takes the size of each picture put into it.
+// Shows a picture unscaled at its top left corner, on its parent's surface (at the control's scale
+// in a window scaled to fit). With AutoSize on it takes the size of each picture put into it.
 class TImage : public QWidget, public TControl
 {
     Q_OBJECT
@@ -105,9 +105,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void ScaleChanged() override;
 
 private:
     void pictureChanged();
+    // Where the picture is drawn in the control, in the widget's pixels.
+    QRectF shownArea() const;
+    void coverChanged();
 
     TPicture picture_;
     TGraphicPtr shown_;

@@ -52,7 +52,7 @@ static QString standInFor(const QString &face)
     return QStringLiteral("Liberation Sans");
 }
 
-QFont Make(const QString &face, int height, const QFont &base)
+QFont Make(const QString &face, int height, const QFont &base, qreal scale, int dpi)
 {
     QFont font = base;
     font.setFamilies({standInFor(face)});
@@ -65,6 +65,10 @@ QFont Make(const QString &face, int height, const QFont &base)
         // The cell height includes the internal leading; Liberation's cell is 1.15 em.
         font.setPixelSize(qMax(1, qRound(height / 1.15)));
     }
+    // Scaled, a height in whole pixels would stretch some texts against their controls by a few
+    // per cent: the font takes its exact size, which Qt has only in points.
+    if (scale != 1 && font.pixelSize() > 0)
+        font.setPointSizeF(font.pixelSize() * scale * 72.0 / dpi);
     return font;
 }
 

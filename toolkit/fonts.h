@@ -10,6 +10,7 @@ namespace Fonts {
 // Registers the carried faces; call once before the first window is built.
 void RegisterStandIns();
 // The font for a definition's face and height (a negative height is the character height in
-// pixels, a positive one the height of the character cell).
-QFont Make(const QString &face, int height, const QFont &base);
+// pixels, a positive one the height of the character cell), for a control shown at a scale on a
+// screen of that many logical dots per inch.
+QFont Make(const QString &face, int height, const QFont &base, qreal scale = 1, int dpi = 96);
 } // namespace Fonts

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 TApplication *Application = nullptr;
 
@@ -133,6 +134,76 @@ void TForm::DoCreate()
     onCreate_.invoke(this);
 }
 
+void TForm::ScaleTo(qreal scale)
+{
+    if (scale == Scale() || scale <= 0)
+        return;
+    const QSize client = TControl::Scaled(QRect(0, 0, Width(), Height()), scale).size();
+    for (QWidget *child : findChildren<QWidget *>()) {
+        if (TControl *control = AsControl(child))
+            control->ScaleTo(scale);
+    }
+    TControl::ScaleTo(scale);
+    if (minimumSize() == maximumSize())
+        setFixedSize(client);
+    else
+        resize(client);
+}
+
+// A side of a frame in the window's pixels, as Qt gives it.
+static int inWindowPixels(int side, qreal ratio)
+{
+    return qRound(side / ratio);
+}
+
+TForm::Opening TForm::OpeningOn(const QRect &desktop, const QRect &screen, const QRect &room,
+                                qreal ratio, const QSize &client, const QMargins &frame)
+{
+    // The largest client area, in the window's pixels, whose screen pixels and frame fit the room.
+    const int width = int((room.width() - frame.left() - frame.right()) / ratio);
+    const int height = int((room.height() - frame.top() - frame.bottom()) / ratio);
+    qreal scale = 1;
+    if (!room.isEmpty() && width > 0 && height > 0 && !client.isEmpty())
+        scale =
+            std::min({qreal(1), qreal(width) / client.width(), qreal(height) / client.height()});
+    const QSize shown = TControl::Scaled(QRect(QPoint(), client), scale).size();
+    const QSize outer =
+        shown + QSize(inWindowPixels(frame.left(), ratio) + inWindowPixels(frame.right(), ratio),
+                      inWindowPixels(frame.top(), ratio) + inWindowPixels(frame.bottom(), ratio));
+    const QRect centred(CentredOn(desktop, outer), outer);
+    if (room.isEmpty())
+        return {scale, centred};
+    // The room in the window's pixels, whole ones inside it: Qt keeps the screen's top left
+    // corner in the screen's pixels.
+    const QPoint origin = screen.topLeft();
+    const auto inWindow = [&](int native, int from, bool up) {
+        const qreal exact = from + (native - from) / ratio;
+        return up ? int(std::ceil(exact)) : int(std::floor(exact));
+    };
+    const QRect area(
+        QPoint(inWindow(room.left(), origin.x(), true), inWindow(room.top(), origin.y(), true)),
+        QPoint(inWindow(room.left() + room.width(), origin.x(), false) - 1,
+               inWindow(room.top() + room.height(), origin.y(), false) - 1));
+    // Kept in the room, the frame's sides are taken as whole window pixels at least as wide as
+    // their screen pixels: Qt's, rounded, may be narrower, and a window placed by them a pixel
+    // over the room's edge.
+    const auto upTo = [ratio](int side) { return int(std::ceil(side / ratio)); };
+    const QSize kept = shown + QSize(upTo(frame.left()) + upTo(frame.right()),
+                                     upTo(frame.top()) + upTo(frame.bottom()));
+    if (scale < 1)
+        return {scale, QRect(CentredOn(area, kept), outer)};
+    // Centred on the desktop, but on one screen partly under its panels or taskbar: moved off
+    // them, no further than that. One that spans screens stays where the desktop puts it.
+    if (!screen.contains(centred) || area.contains(QRect(centred.topLeft(), kept)))
+        return {scale, centred};
+    const auto into = [](int at, int first, int last) {
+        return std::max(first, std::min(at, last));
+    };
+    const QPoint inside(into(centred.left(), area.left(), area.right() + 1 - kept.width()),
+                        into(centred.top(), area.top(), area.bottom() + 1 - kept.height()));
+    return {scale, QRect(inside, outer)};
+}
+
 QPoint TForm::CentredOn(const QRect &desktop, const QSize &outer)
 {
     const int left = std::max(0, (desktop.width() - outer.width()) / 2);
@@ -150,17 +221,64 @@ bool TForm::NeedsCentringAgain(const QRect &client, const QRect &frame, const QS
 // without moving it.
 QRect TForm::frameOnScreen() const
 {
-    if (Platform::FramesByClientArea() && windowHandle() && windowHandle()->handle())
-        return geometry().marginsAdded(Platform::FrameMargins(this));
+    if (Platform::FramesByClientArea() && windowHandle() && windowHandle()->handle()) {
+        const QMargins frame = Platform::FrameMargins(this);
+        const qreal ratio = devicePixelRatioF();
+        return geometry().marginsAdded(
+            QMargins(inWindowPixels(frame.left(), ratio), inWindowPixels(frame.top(), ratio),
+                     inWindowPixels(frame.right(), ratio), inWindowPixels(frame.bottom(), ratio)));
+    }
     return windowHandle() ? windowHandle()->frameGeometry() : frameGeometry();
+}
+
+// A frame no window manager is known to exceed, in screen pixels: a window whose client area
+// leaves that much room around it fits, whatever its frame, without asking.
+static const QMargins AnyFrame(10, 48, 10, 10);
+
+QMargins TForm::screenFrameMargins() const
+{
+    if (Platform::FramesByClientArea() && windowHandle() && windowHandle()->handle())
+        return Platform::FrameMargins(this);
+    const QRect frame = frameOnScreen();
+    const QRect inside = geometry();
+    // Not yet around the client area: a window manager still building it.
+    if (!frame.contains(inside))
+        return {};
+    return QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
+                    frame.right() - inside.right(), frame.bottom() - inside.bottom()) *
+           devicePixelRatioF();
 }
 
 void TForm::placeOnDesktop()
 {
+    QScreen *screen = this->screen();
+    const QRect desktop = screen->virtualGeometry();
+    // Centred on the desktop, the window opens on the screen that holds the desktop's middle.
+    if (QScreen *middle = screen->virtualSiblingAt(desktop.center()))
+        screen = middle;
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect whole = screen->geometry();
+    const QRect room = Platform::AvailableArea(screen);
+    const QSize client(Width(), Height());
+
+    QMargins margins = screenFrameMargins();
+    // The window manager frames the window only once it is on screen; where the window may not
+    // fit, it is asked beforehand what frame it will give it.
+    const bool asked =
+        margins.isNull() && OpeningOn(desktop, whole, room, ratio, client, AnyFrame).scale < 1;
+    if (asked)
+        margins = Platform::FrameToCome(this);
+    const Opening opening = OpeningOn(desktop, whole, room, ratio, client, margins);
+    ScaleTo(opening.scale);
+    QPoint place = opening.frame.topLeft();
+    // Centred for the frame as it is known now: once the window manager's is whole, it is
+    // centred again if that is of another size, or if it was only told.
     const QRect frame = frameOnScreen();
-    const QSize outer = frame.size();
-    framedFor_ = outer;
-    const QPoint place = CentredOn(screen()->virtualGeometry(), outer);
+    framedFor_ = asked ? size() : frame.size();
+    // Until then its client area is placed where it will be inside the frame it was told.
+    if (asked)
+        place +=
+            QPoint(inWindowPixels(margins.left(), ratio), inWindowPixels(margins.top(), ratio));
     if (Platform::FramesByClientArea()) {
         // Placed by its client area: Qt would place its own idea of the frame.
         setGeometry(QRect(place + (geometry().topLeft() - frame.topLeft()), size()));

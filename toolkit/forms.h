@@ -65,6 +65,26 @@ public:
     static void AddLoadedHook(LoadedHook hook);
     void DoCreate();
 
+    // Shows the window and every control in it at a scale of the definition's pixels: 1 as the
+    // definition says, less for a window shown smaller. Places, sizes and font heights read and
+    // set through the controls stay the definition's; the window's own fixed size is scaled.
+    void ScaleTo(qreal scale);
+
+    // Where a window opens, and at which scale: as its definition says where it fits, with its
+    // frame, in the area the screen it opens on leaves free for windows (room, without the panels
+    // or the taskbar, in the screen's own pixels, ratio of them to one of the window's): centred
+    // on the desktop then, moved off the panels where that puts it partly under them. Where it
+    // does not fit, as large as fits there, and centred there. Desktop, screen and the results
+    // are in the window's pixels, client in the definition's, frame (its margins) in the
+    // screen's.
+    struct Opening
+    {
+        qreal scale;
+        // The window's frame, where it is placed and how large it is.
+        QRect frame;
+    };
+    static Opening OpeningOn(const QRect &desktop, const QRect &screen, const QRect &room,
+                             qreal ratio, const QSize &client, const QMargins &frame);
     // The position the window is placed at for a desktop and an outer window size.
     static QPoint CentredOn(const QRect &desktop, const QSize &outer);
     // Whether a window last centred for the outer size centredFor must be centred again now that
@@ -80,6 +100,8 @@ protected:
 
 private:
     QRect frameOnScreen() const;
+    // The frame's margins as far as they are known, in the screen's pixels.
+    QMargins screenFrameMargins() const;
     void placeOnDesktop();
     void recentreForFrame();
     void applyWindowFlags();

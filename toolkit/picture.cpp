@@ -85,7 +85,9 @@ std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio,
 
 QString TPicture::ResourceFor(const QString &path, qreal devicePixelRatio)
 {
-    if (devicePixelRatio < 1.5)
+    // From 125 per cent on, a picture drawn smaller from its twin keeps more of its lines than
+    // one drawn larger from itself.
+    if (devicePixelRatio <= 1)
         return path;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

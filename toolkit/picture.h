@@ -74,11 +74,11 @@ class TPicture
 public:
     // Reads a picture of the program's resources (its header; its pixels are decoded when the
     // picture is first drawn, unless they must be decoded now to tell whether the picture is
-    // opaque). Throws EReadError when the picture cannot be read. On screens of high pixel
-    // density it is read from its twice-as-large twin where the program carries one
-    // ("task1@2x.jpg" beside "task1.jpg"). Pictures read for one window that name the same
-    // resource share one graphic, and so one decoding; a window read later decodes afresh.
-    // Without a window the picture gets a graphic of its own.
+    // opaque). Throws EReadError when the picture cannot be read. On screens of more pixels than
+    // the window's (a scale of 125 per cent and more) it is read from its twice-as-large twin
+    // where the program carries one ("task1@2x.jpg" beside "task1.jpg"). Pictures read for one
+    // window that name the same resource share one graphic, and so one decoding; a window read
+    // later decodes afresh. Without a window the picture gets a graphic of its own.
     void LoadFromResource(const QString &path, QObject *window = nullptr);
     // The resource a picture named path is read from at a device pixel ratio: path itself, or its
     // twin of twice the pixels.

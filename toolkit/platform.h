@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QMargins>
+#include <QRect>
 #include <QString>
 #include <qnamespace.h>
 
 #include <memory>
 
+class QScreen;
 class QWidget;
 
 // What differs between the platforms the program runs on, one file each, chosen by CMake:
@@ -36,8 +38,16 @@ Qt::WindowFlags WindowFlags(Qt::WindowFlags flags, bool fixedFrame, bool toolWin
 // Whether the window system places a top-level window by its client area and frames it with
 // margins of its own, not those Qt assumes (Windows' own desktop, not Qt's offscreen platform).
 bool FramesByClientArea();
-// Those margins, around the client area of a window that has its native window.
+// Those margins, around the client area of a window that has its native window, in the screen's
+// pixels.
 QMargins FrameMargins(const QWidget *window);
+// The frame a top-level window that has its native window will get once it is on screen, in the
+// screen's pixels, asked of the window system before it is shown; none where it cannot tell.
+QMargins FrameToCome(QWidget *window);
+// The part of a screen that windows may take, the desktop's panels or taskbar left out, in the
+// screen's own pixels; empty where windows are not placed on a desktop of screens (Qt's
+// offscreen platform, a web page).
+QRect AvailableArea(const QScreen *screen);
 
 // The program's entry in the taskbar where its main window cannot hold one itself (a tool window
 // on Windows): a window of the application's own, which lasts until this is destroyed.

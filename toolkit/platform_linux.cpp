@@ -6,9 +6,14 @@
 
 #include <QAccessible>
 #include <QAccessibleObject>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QList>
+#include <QScreen>
+#include <QThread>
 #include <QWidget>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <X11/Xlib.h>
@@ -34,6 +39,57 @@ Display *xDisplay()
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->display() : nullptr;
 }
+
+xcb_connection_t *xConnection()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    const auto cookie = xcb_intern_atom(connection, true, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// A property of 32-bit numbers (CARDINAL or ATOM) of a window; empty where it has none.
+QList<quint32> cardinals(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
+{
+    QList<quint32> values;
+    if (property == XCB_ATOM_NONE)
+        return values;
+    const auto cookie =
+        xcb_get_property(connection, false, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            values.append(data[i]);
+    }
+    std::free(reply);
+    return values;
+}
+
+xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t *reply =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    const xcb_window_t root = reply ? reply->root : 0;
+    std::free(reply);
+    return root;
+}
+
+// Whether the window manager says it supports a hint (_NET_SUPPORTED).
+bool supported(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t hint)
+{
+    return cardinals(connection, root, atom(connection, "_NET_SUPPORTED")).contains(hint);
+}
+
+// How long a window manager may take to tell the frame it will give a window.
+constexpr int FrameAnswerWait = 200;
 
 // Announcements go through Qt's AT-SPI bridge. The bridge of Qt 6.4 has no announcement event, and
 // it sends a name or description change with the object instead of the new text, which Orca
@@ -179,8 +235,85 @@ QMargins FrameMargins(const QWidget *)
     return {};
 }
 
-// A desktop window opens at its own size, where the window system places it.
+// On a desktop the form fits itself to the screen's available area as it is placed.
 void FitToScreen(QWidget *) {}
+
+// The window manager tells a window the frame it will get, on request, before the window is on
+// screen (_NET_REQUEST_FRAME_EXTENTS), as it tells a window on screen the frame it has: in the
+// window's _NET_FRAME_EXTENTS.
+QMargins FrameToCome(QWidget *window)
+{
+    xcb_connection_t *connection = xConnection();
+    if (!connection || !window->internalWinId())
+        return {};
+    const auto xWindow = xcb_window_t(window->internalWinId());
+    const xcb_window_t root = rootOf(connection, xWindow);
+    const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    if (!root || !request || !extents || !supported(connection, root, request))
+        return {};
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xWindow;
+    message.type = request;
+    xcb_send_event(connection, false, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+    // A window manager answers at once; one that does not leaves the frame to be known once the
+    // window is on screen, and the window is fitted again then.
+    const QDeadlineTimer deadline(FrameAnswerWait);
+    do {
+        const QList<quint32> values = cardinals(connection, xWindow, extents);
+        if (values.size() == 4)
+            return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
+        QThread::usleep(100);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+// A rectangle of Qt's window pixels on a screen in the screen's own pixels: Qt keeps a screen's top
+// left corner in those.
+static QRect inScreenPixels(const QScreen *screen, const QRect &rect)
+{
+    const QPoint origin = screen->geometry().topLeft();
+    const qreal ratio = screen->devicePixelRatio();
+    const QPointF topLeft = QPointF(origin) + QPointF(rect.topLeft() - origin) * ratio;
+    return QRect(topLeft.toPoint(), (QSizeF(rect.size()) * ratio).toSize());
+}
+
+// On X11 the window manager's work area (_NET_WORKAREA) of the desktop on show, on the screen;
+// with Wayland the area Qt knows.
+QRect AvailableArea(const QScreen *screen)
+{
+    const QString windowSystem = QGuiApplication::platformName();
+    if (windowSystem == QLatin1String("xcb")) {
+        // Qt reads the work area into the area of a screen where there is one screen, and keeps
+        // it up to date.
+        if (screen->virtualSiblings().size() == 1)
+            return inScreenPixels(screen, screen->availableGeometry());
+        const QRect whole = inScreenPixels(screen, screen->geometry());
+        xcb_connection_t *connection = xConnection();
+        if (!connection)
+            return whole;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const QList<quint32> area = cardinals(connection, root, atom(connection, "_NET_WORKAREA"));
+        const QList<quint32> desktop =
+            cardinals(connection, root, atom(connection, "_NET_CURRENT_DESKTOP"));
+        const qsizetype at = 4 * (desktop.isEmpty() ? 0 : qsizetype(desktop[0]));
+        if (area.size() < at + 4)
+            return whole;
+        const QRect work{int(area[at]), int(area[at + 1]), int(area[at + 2]), int(area[at + 3])};
+        const QRect free = whole & work;
+        return free.isEmpty() ? whole : free;
+    }
+    // Wayland places windows itself, but a window there still fits the screen. Qt's offscreen
+    // and minimal platforms have no desktop to fit.
+    if (windowSystem.startsWith(QLatin1String("wayland")))
+        return inScreenPixels(screen, screen->availableGeometry());
+    return {};
+}
 
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *, const QString &)
 {

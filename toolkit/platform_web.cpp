@@ -71,6 +71,17 @@ void FitToScreen(QWidget *mainWindow)
     PageFit::Follow(mainWindow);
 }
 
+QMargins FrameToCome(QWidget *)
+{
+    return {};
+}
+
+// The page, not a desktop, holds the window.
+QRect AvailableArea(const QScreen *)
+{
+    return {};
+}
+
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *, const QString &)
 {
     return nullptr;

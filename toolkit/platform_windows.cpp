@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <QWidget>
 
 #include <windows.h>
@@ -190,9 +191,9 @@ bool FramesByClientArea()
     return onWindowsDesktop();
 }
 
-// Between a window's client area and its window rectangle as Windows has it, in the window's
-// pixels: the outer size there. Qt's frame leaves out the resize borders that Windows 10 keeps
-// invisible, and assumes them even on a window that has none.
+// Between a window's client area and its window rectangle as Windows has it: the outer size
+// there. Qt's frame leaves out the resize borders that Windows 10 keeps invisible, and assumes
+// them even on a window that has none.
 QMargins FrameMargins(const QWidget *window)
 {
     const auto handle = reinterpret_cast<HWND>(window->winId());
@@ -202,13 +203,35 @@ QMargins FrameMargins(const QWidget *window)
     if (!GetWindowRect(handle, &outer) || !GetClientRect(handle, &client) ||
         !ClientToScreen(handle, &origin))
         return {};
-    const qreal ratio = window->devicePixelRatioF();
-    return QMargins(qRound((origin.x - outer.left) / ratio), qRound((origin.y - outer.top) / ratio),
-                    qRound((outer.right - origin.x - client.right) / ratio),
-                    qRound((outer.bottom - origin.y - client.bottom) / ratio));
+    return QMargins(origin.x - outer.left, origin.y - outer.top,
+                    outer.right - origin.x - client.right, outer.bottom - origin.y - client.bottom);
 }
 
-// A desktop window opens at its own size, where the window system places it.
+// Windows frames a window as it makes it.
+QMargins FrameToCome(QWidget *window)
+{
+    return onWindowsDesktop() ? FrameMargins(window) : QMargins();
+}
+
+// The monitor's work area: the taskbar and the desktop toolbars left out.
+QRect AvailableArea(const QScreen *screen)
+{
+    if (!onWindowsDesktop())
+        return {};
+    // Qt keeps a screen's top left corner in Windows' pixels.
+    const QRect logical = screen->geometry();
+    const QSizeF size = QSizeF(logical.size()) * screen->devicePixelRatio();
+    const POINT middle{LONG(logical.left() + size.width() / 2),
+                       LONG(logical.top() + size.height() / 2)};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromPoint(middle, MONITOR_DEFAULTTONEAREST), &monitor))
+        return {};
+    const RECT &work = monitor.rcWork;
+    return QRect(work.left, work.top, work.right - work.left, work.bottom - work.top);
+}
+
+// On a desktop the form fits itself to the screen's available area as it is placed.
 void FitToScreen(QWidget *) {}
 
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QString &title)

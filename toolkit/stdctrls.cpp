@@ -36,7 +36,14 @@ void TLabel::adjustToText()
     if (!autoSize_)
         return;
     const QFontMetrics metrics = fontMetrics();
-    resize(metrics.horizontalAdvance(text()), metrics.height());
+    const QSize shown(metrics.horizontalAdvance(text()), metrics.height());
+    if (Scale() == 1) {
+        setShownSize(shown, shown);
+        return;
+    }
+    // What it reads of its size stays what it is at its own scale.
+    const QFontMetrics unscaled(UnscaledFont(), this);
+    setShownSize(QSize(unscaled.horizontalAdvance(text()), unscaled.height()), shown);
 }
 
 TButton::TButton(QWidget *parent) : QPushButton(parent), TControl(this)
@@ -89,8 +96,9 @@ void TGroupBox::paintEvent(QPaintEvent *)
     painter.drawRect(QRectF(0.5, lineY + 0.5, width() - 1, height() - lineY - 1));
     if (title().isEmpty())
         return;
-    const int gap = 2;
-    const QRect caption(8, 0, metrics.horizontalAdvance(title()) + 2 * gap, metrics.height());
+    const int gap = qMax(1, qRound(2 * Scale()));
+    const QRect caption(qRound(8 * Scale()), 0, metrics.horizontalAdvance(title()) + 2 * gap,
+                        metrics.height());
     painter.fillRect(caption, background);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(caption.adjusted(gap, 0, -gap, 0), Qt::AlignLeft | Qt::AlignTop, title());

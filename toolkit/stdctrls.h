@@ -22,6 +22,7 @@ public:
     void setTransparent(bool transparent);
 
 protected:
+    // Its font changes with its scale, and its size with its font.
     void FontChanged() override { adjustToText(); }
 
 private:

@@ -1,18 +1,20 @@
 #include "formfixture.h"
+#include "picturecheck.h"
 #include "windowcheck.h"
 #include "windowplaces.h"
 
 #include <QScreen>
 
 // The window at the device pixel ratio the test was started with (QT_SCALE_FACTOR): the layout
-// stays in the window's pixels, and at a ratio of 2 the pictures come from their twins of twice
-// the pixels.
+// stays in the window's pixels, and at ratios above 1 the pictures come from their twins of twice
+// the pixels, drawn filtered where that is not one for one. Where and at which scale the window
+// opens on a desktop.
 class TestHighDpi : public FormTest
 {
     Q_OBJECT
 
 private:
-    static int pictureRatio() { return qApp->devicePixelRatio() >= 1.5 ? 2 : 1; }
+    static int pictureRatio() { return qApp->devicePixelRatio() > 1 ? 2 : 1; }
     static QWidget *control(const QString &name) { return Form1->findChild<QWidget *>(name); }
     // The client area somewhere on a screen, as a window system reports it.
     static QRect clientOnScreen() { return QRect(QPoint(138, 241), WindowPlaces::ClientSize()); }
@@ -28,9 +30,9 @@ private slots:
     void pictureSizeFollowsTheTask();
     void taskPicturesKeptCompact_data();
     void taskPicturesKeptCompact();
-    void grabDrawsThePicturesPixelForPixel();
-    void centredOn_data();
-    void centredOn();
+    void grabDrawsThePictures();
+    void opening_data();
+    void opening();
     void centredAgainOnceTheFrameIsWhole_data();
     void centredAgainOnceTheFrameIsWhole();
     void opensAtZeroWhereTheScreenIsTooSmall();
@@ -48,7 +50,7 @@ void TestHighDpi::resourceFor_data()
     QTest::addColumn<QString>("resource");
 
     QTest::newRow("task at 1") << ":/pictures/task1.jpg" << 1.0 << ":/pictures/task1.jpg";
-    QTest::newRow("task at 1.25") << ":/pictures/task1.jpg" << 1.25 << ":/pictures/task1.jpg";
+    QTest::newRow("task at 1.25") << ":/pictures/task1.jpg" << 1.25 << ":/pictures/task1@2x.jpg";
     QTest::newRow("task at 1.5") << ":/pictures/task1.jpg" << 1.5 << ":/pictures/task1@2x.jpg";
     QTest::newRow("task at 2") << ":/pictures/task6.jpg" << 2.0 << ":/pictures/task6@2x.jpg";
     QTest::newRow("digit at 3") << ":/pictures/digit7.gif" << 3.0 << ":/pictures/digit7@2x.gif";
@@ -173,51 +175,122 @@ void TestHighDpi::pictureSizeFollowsTheTask()
     QCOMPARE(control("Shp_z")->height(), TaskSet::Of(3).frameHeight);
 }
 
-// The window's grab has the screen's pixels, and the pictures' pixels are in it one for one.
-// KALIMBARA_GRAB=<file.png> keeps the grab for a look.
-void TestHighDpi::grabDrawsThePicturesPixelForPixel()
+// The window's grab has the screen's pixels, and the pictures' pixels are in it one for one at a
+// ratio of 1 or 2, filtered at others. KALIMBARA_GRAB=<file.png> keeps the grab for a look.
+void TestHighDpi::grabDrawsThePictures()
 {
-    const int ratio = pictureRatio();
+    const qreal ratio = qApp->devicePixelRatio();
     const QPixmap shot = Form1->grab();
     if (qEnvironmentVariableIsSet("KALIMBARA_GRAB"))
         shot.save(qEnvironmentVariable("KALIMBARA_GRAB"));
-    QCOMPARE(shot.devicePixelRatio(), qreal(ratio));
-    QCOMPARE(shot.size(), WindowPlaces::ClientSize() * ratio);
+    QCOMPARE(shot.devicePixelRatio(), ratio);
+    QCOMPARE(shot.size(), (QSizeF(WindowPlaces::ClientSize()) * ratio).toSize());
 
-    const QImage screen = shot.toImage().convertToFormat(QImage::Format_RGB32);
-    for (const char *name : {"Img_zad", "Img_he", "Img_s_01"}) {
+    const QImage screen = shot.toImage();
+    for (const char *name : {"Img_zad", "Image1", "Img_he", "Img_s_01"}) {
         auto *image = dynamic_cast<TImage *>(control(name));
         QVERIFY(image);
-        const QImage picture =
-            image->Picture()->Graphic()->image().convertToFormat(QImage::Format_RGB32);
-        const QPoint at = image->mapTo(Form1, QPoint()) * ratio;
-        QVERIFY2(screen.copy(QRect(at, picture.size())) == picture, name);
+        const QRectF drawn = QRectF(image->mapTo(Form1, QPoint()), image->size());
+        const QRect area(QPoint(qRound(drawn.left() * ratio), qRound(drawn.top() * ratio)),
+                         QPoint(qRound(drawn.right() * ratio), qRound(drawn.bottom() * ratio)) -
+                             QPoint(1, 1));
+        const QString problem =
+            PictureCheck::DrawnProblem(screen, area, image->Picture()->Graphic()->image());
+        QVERIFY2(problem.isEmpty(),
+                 qPrintable(QLatin1String(name) + QStringLiteral(": ") + problem));
     }
 }
 
-void TestHighDpi::centredOn_data()
-{
-    QTest::addColumn<QRect>("desktop");
-    QTest::addColumn<QSize>("outer");
-    QTest::addColumn<QPoint>("place");
+// A client area of the window's size, for which the table below is worked out.
+static constexpr QSize OpeningClient(1004, 542);
 
-    const QSize window(1010, 566);
-    QTest::newRow("fits") << QRect(0, 0, 1920, 1080) << window << QPoint(455, 257);
-    QTest::newRow("too narrow") << QRect(0, 0, 800, 1080) << window << QPoint(0, 257);
-    QTest::newRow("too low") << QRect(0, 0, 1920, 500) << window << QPoint(455, 0);
-    QTest::newRow("800 x 600 at 2") << QRect(0, 0, 400, 300) << window << QPoint(0, 0);
-    QTest::newRow("left of the primary")
-        << QRect(-1280, 0, 3200, 1080) << window << QPoint(-185, 257);
-    QTest::newRow("offset, too small") << QRect(100, 50, 400, 300) << window << QPoint(100, 50);
+// Where the window opens and at which scale, its client area 1004 x 542 as the definition has
+// it: at its own size, centred on the desktop, where it fits with its frame in the room the
+// screen it opens on leaves free of panels; else as large as fits, centred in that room.
+void TestHighDpi::opening_data()
+{
+    QTest::addColumn<QRect>("desktop"); // the window's pixels
+    QTest::addColumn<QRect>("screen");  // the window's pixels
+    QTest::addColumn<QRect>("room");    // the screen's pixels
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QMargins>("frame"); // the screen's pixels
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QRect>("opened"); // the frame, in the window's pixels
+
+    const QMargins openbox(1, 20, 1, 1);
+    const QRect fullHd(0, 0, 1920, 1080);
+    QTest::newRow("fits") << fullHd << fullHd << fullHd << 1.0 << openbox << 1.0
+                          << QRect(457, 258, 1006, 563);
+    QTest::newRow("fits, a panel aside: centred on the screen")
+        << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 728) << 1.0
+        << openbox << 1.0 << QRect(9, 102, 1006, 563);
+    QTest::newRow("fits, centred it lies under the panel: moved off it")
+        << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 570) << 1.0
+        << openbox << 1.0 << QRect(9, 7, 1006, 563);
+    QTest::newRow("too narrow: 800 x 600")
+        << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << 1.0 << openbox
+        << 798.0 / 1004 << QRect(0, 74, 800, 452);
+    QTest::newRow("too low") << QRect(0, 0, 1920, 500) << QRect(0, 0, 1920, 500)
+                             << QRect(0, 0, 1920, 500) << 1.0 << openbox << 479.0 / 542
+                             << QRect(515, 0, 889, 500);
+    QTest::newRow("too low for a panel below")
+        << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 560) << 1.0
+        << openbox << 539.0 / 542 << QRect(12, 0, 1000, 560);
+    QTest::newRow("too low for a panel above")
+        << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 600) << QRect(0, 40, 1024, 560) << 1.0
+        << openbox << 539.0 / 542 << QRect(12, 40, 1000, 560);
+    // Two screens: the window opens on the one the desktop's middle is on.
+    QTest::newRow("on a small screen right of another")
+        << QRect(0, 0, 1600, 600) << QRect(800, 0, 800, 600) << QRect(800, 0, 800, 600) << 1.0
+        << openbox << 798.0 / 1004 << QRect(800, 74, 800, 452);
+    QTest::newRow("fits the screen right of a small one: centred on the desktop")
+        << QRect(0, 0, 2720, 1080) << QRect(800, 0, 1920, 1080) << QRect(800, 0, 1920, 1080) << 1.0
+        << openbox << 1.0 << QRect(857, 258, 1006, 563);
+    QTest::newRow("spans two screens, partly under a panel: where the desktop puts it")
+        << QRect(0, 0, 2560, 600) << QRect(0, 0, 1280, 600) << QRect(0, 0, 1280, 570) << 1.0
+        << openbox << 1.0 << QRect(777, 18, 1006, 563);
+    QTest::newRow("offset, too small")
+        << QRect(100, 50, 400, 300) << QRect(100, 50, 400, 300) << QRect(100, 50, 400, 300) << 1.0
+        << openbox << 398.0 / 1004 << QRect(100, 82, 400, 236);
+    // Windows at 125 and 150 per cent on 1366 x 768, its taskbar 40 pixels high: Qt's desktop
+    // 1093 x 614 and 911 x 512 of the window's pixels.
+    const QRect at125(0, 0, 1093, 614);
+    const QRect at150(0, 0, 911, 512);
+    const QRect laptop(0, 0, 1366, 728);
+    // Moved off by whole screen pixels: 21 + 706 and 23 + 704 of them end at 727, inside 728.
+    QTest::newRow("125 %, fits, centred it lies under the taskbar: moved off it")
+        << at125 << at125 << laptop << 1.25 << QMargins(3, 25, 3, 3) << 1.0
+        << QRect(42, 17, 1008, 564);
+    QTest::newRow("125 %, Wine's frame: moved off the taskbar")
+        << at125 << at125 << laptop << 1.25 << QMargins(3, 23, 3, 3) << 1.0
+        << QRect(42, 18, 1008, 562);
+    QTest::newRow("150 %, too low for the taskbar")
+        << at150 << at150 << laptop << 1.5 << QMargins(3, 27, 3, 3) << 465.0 / 542
+        << QRect(22, 0, 865, 485);
+    QTest::newRow("800 x 600 at 2")
+        << QRect(0, 0, 400, 300) << QRect(0, 0, 400, 300) << QRect(0, 0, 800, 600) << 2.0
+        << QMargins(2, 40, 2, 2) << 398.0 / 1004 << QRect(0, 32, 400, 236);
+    // Where windows are not placed on a desktop (Qt's offscreen platform): as the desktop says,
+    // with the left and top edges on it.
+    QTest::newRow("no room to fit")
+        << QRect(0, 0, 800, 800) << QRect(0, 0, 800, 800) << QRect() << 1.0 << QMargins(2, 2, 2, 2)
+        << 1.0 << QRect(0, 127, 1008, 546);
 }
 
-void TestHighDpi::centredOn()
+void TestHighDpi::opening()
 {
     QFETCH(QRect, desktop);
-    QFETCH(QSize, outer);
-    QFETCH(QPoint, place);
+    QFETCH(QRect, screen);
+    QFETCH(QRect, room);
+    QFETCH(qreal, ratio);
+    QFETCH(QMargins, frame);
+    QFETCH(qreal, scale);
+    QFETCH(QRect, opened);
 
-    QCOMPARE(TForm::CentredOn(desktop, outer), place);
+    const TForm::Opening opening =
+        TForm::OpeningOn(desktop, screen, room, ratio, OpeningClient, frame);
+    QCOMPARE(opening.scale, scale);
+    QCOMPARE(opening.frame, opened);
 }
 
 // The window manager builds the frame in steps; the window is centred again only for a frame that
@@ -251,7 +324,9 @@ void TestHighDpi::centredAgainOnceTheFrameIsWhole()
     QCOMPARE(TForm::NeedsCentringAgain(clientOnScreen(), frame, centredFor), again);
 }
 
-// Scaled, the window may not fit the screen; it still opens with its left and top edges on it.
+// Where windows are not placed on a desktop of screens (Qt's offscreen platform), the window is
+// not fitted: scaled, it may not fit the screen, and it still opens with its left and top edges on
+// it.
 void TestHighDpi::opensAtZeroWhereTheScreenIsTooSmall()
 {
     Fixture::ShowMainForm();

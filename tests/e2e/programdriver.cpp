@@ -2,6 +2,7 @@
 
 #include "fakeinput.h"
 #include "threadstates.h"
+#include "windowplaces.h"
 #include "windowsfacts.h"
 
 #include <QDeadlineTimer>
@@ -158,6 +159,8 @@ bool ProgramDriver::start()
                  idle ? "" : " not", painted ? "" : " not");
         return false;
     }
+    const QSize own = WindowPlaces::ClientSize();
+    scale_ = QSizeF(qreal(last.width()) / own.width(), qreal(last.height()) / own.height());
     settle();
     return !QTest::currentTestFailed();
 }
@@ -234,7 +237,8 @@ QString ProgramDriver::activeWindowName() const
 
 void ProgramDriver::click(QPoint client, Then then)
 {
-    FakeInput::clickAt(clientGeometry().topLeft() + client);
+    const QPoint shown(qRound(client.x() * scale_.width()), qRound(client.y() * scale_.height()));
+    FakeInput::clickAt(clientGeometry().topLeft() + shown);
     // The server has the click in its input queue once it has answered, and hands it on from
     // there in order, ahead of the screen grabs that follow.
     FakeInput::sync();

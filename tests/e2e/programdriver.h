@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -47,7 +48,11 @@ public:
     // once, for input after which the window keeps changing or closes.
     enum class Then { Settle, GoOn };
 
-    // Clicks at a point in client coordinates.
+    // The window's scale on screen: its client area's size against the definition's, 1 by 1 where
+    // it opens at its own size. Known once the program has started.
+    QSizeF scale() const { return scale_; }
+    // Clicks at a point of the client area as the definition has it, where the window shows it
+    // at its scale.
     void click(QPoint client, Then then = Then::Settle);
     // Presses keys while the window is active, as xdotool names them ("Tab", "space", "alt+F4").
     void key(const QString &keys, Then then = Then::Settle);
@@ -84,4 +89,5 @@ private:
     // The process that does the program's work, with its children, where that is not the
     // program's own process; 0 where it is.
     qint64 workers_ = 0;
+    QSizeF scale_{1, 1};
 };

@@ -2,8 +2,13 @@
 
 #include <QTest>
 
+ProgramTest::ProgramTest() : panel_(DesktopPanel::FromEnvironment(&panelProblem_)) {}
+
+ProgramTest::~ProgramTest() = default;
+
 void ProgramTest::init()
 {
+    QVERIFY2(panelProblem_.isEmpty(), qPrintable(panelProblem_));
     program = std::make_unique<ProgramDriver>();
     QVERIFY(program->start());
 }

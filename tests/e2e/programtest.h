@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktoppanel.h"
 #include "programdriver.h"
 
 #include <QObject>
@@ -7,10 +8,15 @@
 #include <memory>
 
 // A test of the real program: every test function gets the program freshly started, framed and
-// painted, and ends it.
+// painted, and ends it. Where KALIMBARA_PANEL asks for a panel of the desktop's, the panel stands
+// for the whole test program.
 class ProgramTest : public QObject
 {
     Q_OBJECT
+
+public:
+    ProgramTest();
+    ~ProgramTest() override;
 
 private slots:
     void init();
@@ -18,4 +24,8 @@ private slots:
 
 protected:
     std::unique_ptr<ProgramDriver> program;
+
+private:
+    std::unique_ptr<DesktopPanel> panel_;
+    QString panelProblem_;
 };

@@ -70,7 +70,7 @@ void TestE2EPass::wholePassWithOneWrongAnswer()
     VERIFY_NO_PROBLEM(QStringLiteral("at start: "), IndicatorProblem(start, 0));
     VERIFY_NO_PROBLEM(QStringLiteral("at start: "),
                       FrameProblem(start, TaskSet::Of(1).frameHeight));
-    QList<QImage> headings = {start.copy(Heading())};
+    QList<QImage> headings = {Part(start, Heading())};
 
     QImage shot = start;
     QImage oneError;
@@ -81,24 +81,24 @@ void TestE2EPass::wholePassWithOneWrongAnswer()
             shot = program->grab();
             VERIFY_NO_PROBLEM(where, IndicatorProblem(shot, 0));
             VERIFY_NO_PROBLEM(where, FrameProblem(shot, TaskSet::Of(task).frameHeight));
-            const QImage heading = shot.copy(Heading());
+            const QImage heading = Part(shot, Heading());
             QVERIFY2(!headings.contains(heading),
                      qPrintable(where + QStringLiteral("the heading is one shown before")));
             headings << heading;
         }
         if (task == wrongTask) {
-            const QImage counters = shot.copy(Counters());
+            const QImage counters = Part(shot, Counters());
             program->click(answerButton(wrongOption));
             shot = program->grab();
             VERIFY_NO_PROBLEM(where, IndicatorProblem(shot, wrongOption, Red));
             QVERIFY2(RedIn(shot, Message()) > 40, qPrintable(where + QStringLiteral("no message")));
-            QVERIFY2(shot.copy(Counters()) != counters,
+            QVERIFY2(Part(shot, Counters()) != counters,
                      qPrintable(where + QStringLiteral("the error is not counted")));
-            oneError = shot.copy(Errors());
+            oneError = Part(shot, Errors());
             // "далее" refuses while the answer is wrong, and the red indicator stays.
             program->click(NextButton);
             shot = program->grab();
-            QCOMPARE(shot.copy(Heading()), headings.last());
+            QCOMPARE(Part(shot, Heading()), headings.last());
             VERIFY_NO_PROBLEM(where, IndicatorProblem(shot, wrongOption, Red));
             VERIFY_NO_PROBLEM(where, FrameProblem(shot, TaskSet::Of(task).frameHeight));
         }
@@ -108,10 +108,10 @@ void TestE2EPass::wholePassWithOneWrongAnswer()
         VERIFY_NO_PROBLEM(where, IndicatorProblem(shot, TaskSet::RightOption(task)));
         QVERIFY2(RedIn(shot, Message()) == 0,
                  qPrintable(where + QStringLiteral("the message is not cleared")));
-        QVERIFY2(shot.copy(Counters()) != beforeAnswer.copy(Counters()),
+        QVERIFY2(Part(shot, Counters()) != Part(beforeAnswer, Counters()),
                  qPrintable(where + QStringLiteral("the right answer is not counted")));
         // Only the right answer to the last task enables "повторить".
-        QCOMPARE(shot.copy(Again()) != beforeAnswer.copy(Again()), task == TaskSet::Pass);
+        QCOMPARE(Part(shot, Again()) != Part(beforeAnswer, Again()), task == TaskSet::Pass);
     }
     if (const QByteArray dir = qgetenv("KALIMBARA_SCREENSHOT_DIR"); !dir.isEmpty())
         shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("pass-end.png")));
@@ -120,7 +120,7 @@ void TestE2EPass::wholePassWithOneWrongAnswer()
     const QString finished = QStringLiteral("finished: ");
     program->click(NextButton);
     shot = program->grab();
-    QCOMPARE(shot.copy(Heading()), headings.last());
+    QCOMPARE(Part(shot, Heading()), headings.last());
     VERIFY_NO_PROBLEM(finished, FrameProblem(shot, TaskSet::Of(TaskSet::Pass).frameHeight));
     VERIFY_NO_PROBLEM(finished, IndicatorProblem(shot, TaskSet::RightOption(TaskSet::Pass)));
 
@@ -130,16 +130,16 @@ void TestE2EPass::wholePassWithOneWrongAnswer()
     shot = program->grab();
     VERIFY_NO_PROBLEM(again, IndicatorProblem(shot, 0));
     VERIFY_NO_PROBLEM(again, FrameProblem(shot, TaskSet::Of(1).frameHeight));
-    QCOMPARE(shot.copy(Heading()), headings.first());
-    QVERIFY(shot.copy(TaskArea()) == start.copy(TaskArea()));
-    QVERIFY(shot.copy(Counters()) == start.copy(Counters()));
+    QCOMPARE(Part(shot, Heading()), headings.first());
+    QVERIFY(Part(shot, TaskArea()) == Part(start, TaskArea()));
+    QVERIFY(Part(shot, Counters()) == Part(start, Counters()));
     QCOMPARE(RedIn(shot, Message()), 0);
 
     // The errors start again from zero: a wrong answer now counts as the first.
     program->click(answerButton(2));
     shot = program->grab();
     VERIFY_NO_PROBLEM(again, IndicatorProblem(shot, 2, Red));
-    QVERIFY(shot.copy(Errors()) == oneError);
+    QVERIFY(Part(shot, Errors()) == oneError);
 }
 
 void TestE2EPass::wholePassByKeys()
@@ -147,7 +147,7 @@ void TestE2EPass::wholePassByKeys()
     constexpr int wrongTask = 2;
 
     const QImage start = program->grab();
-    QList<QImage> headings = {start.copy(Heading())};
+    QList<QImage> headings = {Part(start, Heading())};
     Focus focus(*program);
     QImage shot;
     for (int task = 1; task <= TaskSet::Pass; ++task) {
@@ -172,7 +172,7 @@ void TestE2EPass::wholePassByKeys()
         if (task < TaskSet::Pass) {
             program->key(QStringLiteral("space"));
             shot = program->grab();
-            const QImage heading = shot.copy(Heading());
+            const QImage heading = Part(shot, Heading());
             QVERIFY2(!headings.contains(heading),
                      qPrintable(where + QStringLiteral("Space on далее did not move on")));
             headings << heading;
@@ -182,8 +182,8 @@ void TestE2EPass::wholePassByKeys()
     // "повторить" has taken the place of "далее" in the order: Enter on it starts again.
     program->key(QStringLiteral("Return"));
     shot = program->grab();
-    QVERIFY2(shot.copy(Heading()) == headings.first(), "Enter on повторить: not task 1");
-    QVERIFY2(shot.copy(Counters()) == start.copy(Counters()), "Enter on повторить: the counters");
+    QVERIFY2(Part(shot, Heading()) == headings.first(), "Enter on повторить: not task 1");
+    QVERIFY2(Part(shot, Counters()) == Part(start, Counters()), "Enter on повторить: the counters");
     VERIFY_NO_PROBLEM(QStringLiteral("after повторить by keys: "), IndicatorProblem(shot, 0));
 }
 

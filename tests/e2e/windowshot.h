@@ -6,7 +6,9 @@
 #include <QString>
 
 // What a grab of the program's client area shows, looked at where the window definition puts each
-// control: the tests of the real program on every platform read the window the same way.
+// control: the tests of the real program on every platform read the window the same way. A grab
+// of a window shown at another scale than its own (on a small screen, at 125 per cent) is read at
+// that scale, which its size tells.
 namespace WindowShot {
 
 inline const QColor Lime(0, 255, 0);
@@ -21,6 +23,13 @@ QRect Counters();
 QRect Errors();
 QRect Again();
 QRect TaskArea();
+
+// The grab's scale: its size against the client area's in the definition.
+QSizeF ScaleOf(const QImage &shot);
+// Where a place of the definition is in the grab.
+QRect InShot(const QImage &shot, const QRect &place);
+// That part of the grab.
+QImage Part(const QImage &shot, const QRect &place);
 
 // How many pixels of the area are red, as the message's text is.
 int RedIn(const QImage &shot, const QRect &area);

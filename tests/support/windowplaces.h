@@ -21,6 +21,8 @@ QRect InParent(const QString &name);
 QRect InWindow(const QString &name);
 // Where a click on the control lands: the middle of its place in the client area.
 QPoint ClickPoint(const QString &name);
+// The window's client area, as large as the definition makes it.
+QSize ClientSize();
 // The control's accessible name; empty where the definition gives none.
 QString AccessibleName(const QString &name);
 // Every control the definition places, in no particular order.

@@ -69,7 +69,10 @@ class Case:
                   f"{what}: the page {shown[0]} runs the script marked {shown[1]!r} and the "
                   f"WebAssembly marked {shown[2]!r}, not {self.versions.name(site)} whole")
         if self.worker and how is not kit.WebProgram.AS_IT_GOES:
-            kit.check(state["controlled"], f"{what}: no service worker controls the page")
+            # On a first visit the worker takes the page over once it has installed, which may be
+            # after the window is drawn.
+            kit.wait_for(f"{what}: a service worker to control the page",
+                         lambda: kit.offline_state(page)["controlled"], timeout=BOUND)
         answers_a_press(kit, program, what)
         self.times.append((what, program.drawn_after))
         return program
