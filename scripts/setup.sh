@@ -21,13 +21,15 @@ KALIMBARA_BUILD=${KALIMBARA_BUILD:-$KALIMBARA_ROOT/build}
 
 # The Debian packages, by what needs them: every script installs from these lists, and no script
 # names a package of its own. What a build for another platform (scripts/windows.sh,
-# scripts/web.sh) runs on this machine: CMake, Ninja, Debian's Qt for its moc, rcc and uic, and
-# the faces the program carries.
-kalimbara_host_packages=(cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation2)
+# scripts/web.sh) runs on this machine: CMake, Ninja, Debian's Qt for its moc, rcc and uic, the
+# faces the program carries, and a compiler and libjpeg for the check of the carried pictures,
+# which it builds for this machine (tools/picturecheck).
+kalimbara_host_packages=(
+    cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation2 g++ libjpeg-dev
+)
 # The Linux build.
 kalimbara_packages=(
-    "${kalimbara_host_packages[@]}" g++ pkg-config libgl-dev
-    libjpeg-dev libx11-dev libxcb1-dev libxtst-dev
+    "${kalimbara_host_packages[@]}" pkg-config libgl-dev libx11-dev libxcb1-dev libxtst-dev
 )
 # An X server with a window manager, and the tools that drive it and read what it shows
 # (tests/e2e/run-under-xvfb.sh).

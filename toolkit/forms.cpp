@@ -320,12 +320,6 @@ bool TForm::event(QEvent *event)
 
 bool TForm::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
-    // A window another program destroyed can be neither seen nor closed: it is closed here, as
-    // the user would close it, so that the program does not go on without a window.
-    if (Platform::IsDestroyedByOthers(this, eventType, message)) {
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-        return QWidget::nativeEvent(eventType, message, result);
-    }
     // The window manager frames the window once it is on screen, in steps of its own, and no Qt
     // event says when the frame is done: it may move the window, or only announce the frame's
     // size in a property. So after any event of the window system, once Qt has taken it in, see
@@ -346,9 +340,10 @@ void TForm::closeEvent(QCloseEvent *event)
 }
 
 TApplication::TApplication(int &argc, char **argv)
-    : windowOptions_(argc, argv), platformStart_(argc, argv), qapp_(argc, argv)
+    : platformStart_(argc, argv), windowOptions_(argc, argv), qapp_(argc, argv)
 {
     platformStart_.Started();
+    qapp_.installNativeEventFilter(&windowWatch_);
     Application = this;
     // Closing the main window ends the program, whatever kind of window it is.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "platformstart.h"
 #include "windowoptions.h"
+#include "windowwatch.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -173,10 +174,12 @@ private:
     // A picture of a window already read whose data does not decode.
     void readErrorFound(const QString &message);
 
-    // Before the application object, which reads the command line and starts the window system.
-    WindowOptions windowOptions_;
+    // Before the application object, which reads the command line and starts the window system:
+    // the window system chosen first, for the options' reading depends on it.
     PlatformStart platformStart_;
+    WindowOptions windowOptions_;
     QApplication qapp_;
+    WindowWatch windowWatch_;
     QPointer<TForm> mainForm_;
     std::unique_ptr<Platform::TaskbarEntry> taskbarEntry_;
     bool failed_ = false;

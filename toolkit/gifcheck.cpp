@@ -1,5 +1,7 @@
 #include "gifcheck.h"
 
+#include "picturelimits.h"
+
 #include <array>
 
 namespace {
@@ -130,6 +132,11 @@ bool IsWholeGif(const QByteArray &data, QString *why)
     if (!reader.skip(6) || !reader.word(width) || !reader.word(height) || !reader.byte(flags) ||
         !reader.skip(2))
         return fail(why, "the file ends in its header");
+    // Qt's reader allocates the whole screen for the first frame.
+    if (width == 0 || height == 0)
+        return fail(why, "the file's screen is empty");
+    if (width > MaxPictureSide || height > MaxPictureSide)
+        return fail(why, "its screen is larger than any picture the program carries");
     if ((flags & 0x80) && !reader.skip(3 << ((flags & 0x07) + 1)))
         return fail(why, "the file ends in its colour table");
     bool framed = false;
@@ -145,13 +152,21 @@ bool IsWholeGif(const QByteArray &data, QString *why)
         }
         if (introducer != 0x2C)
             return fail(why, "the file holds a block of no known kind");
+        int frameLeft = 0;
+        int frameTop = 0;
         int frameWidth = 0;
         int frameHeight = 0;
         int frameFlags = 0;
         int minimumSize = 0;
-        if (!reader.skip(4) || !reader.word(frameWidth) || !reader.word(frameHeight) ||
-            !reader.byte(frameFlags))
+        if (!reader.word(frameLeft) || !reader.word(frameTop) || !reader.word(frameWidth) ||
+            !reader.word(frameHeight) || !reader.byte(frameFlags))
             return fail(why, "the file ends in a frame's header");
+        // A frame draws a part of the screen: Qt's reader clips one that lies outside, and
+        // draws an empty one as nothing at all, so such a frame shows other than it claims.
+        if (frameWidth == 0 || frameHeight == 0)
+            return fail(why, "a frame is empty");
+        if (frameLeft + frameWidth > width || frameTop + frameHeight > height)
+            return fail(why, "a frame lies outside the file's screen");
         if ((frameFlags & 0x80) && !reader.skip(3 << ((frameFlags & 0x07) + 1)))
             return fail(why, "the file ends in a frame's colour table");
         QByteArray codes;

@@ -1,5 +1,7 @@
 #include "jpegdecoder.h"
 
+#include "picturelimits.h"
+
 #include <csetjmp>
 #include <cstdio>
 
@@ -55,6 +57,16 @@ bool decode(jpeg_decompress_struct &info, Failure &failure, const QByteArray &da
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
+    // Before libjpeg sets up its buffers, which for a progressive picture hold every coefficient
+    // of the size its header claims.
+    if (info.image_width > JDIMENSION(MaxPictureSide) ||
+        info.image_height > JDIMENSION(MaxPictureSide)) {
+        std::snprintf(failure.message, sizeof failure.message,
+                      "%u x %u pixels, larger than any picture the program carries (at most %d a "
+                      "side)",
+                      info.image_width, info.image_height, MaxPictureSide);
+        return false;
+    }
     // libjpeg's choice of colours, as Qt's reader takes it: grey, RGB, or CMYK from CMYK and YCCK.
     jpeg_start_decompress(&info);
     const bool cmyk = info.out_color_space == JCS_CMYK && info.output_components == 4;
@@ -77,6 +89,10 @@ bool decode(jpeg_decompress_struct &info, Failure &failure, const QByteArray &da
         uchar *line = image.scanLine(int(info.output_scanline));
         JSAMPROW target = cmyk ? row : line;
         jpeg_read_scanlines(&info, &target, 1);
+        // Data libjpeg had to guess at fails the picture whatever follows: a picture cut short
+        // would otherwise be made up to its last row.
+        if (failure.num_warnings > 0)
+            return false;
         if (cmyk)
             cmykToRgb(row, line, info.output_width);
     }

@@ -2,6 +2,7 @@
 
 #include "classes.h"
 #include "decodeworker.h"
+#include "picturelimits.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -69,7 +70,10 @@ std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio,
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
     const QSize pixels = reader.size();
-    if (format.isEmpty() || !pixels.isValid() || pixels.isEmpty())
+    // A picture larger than any the program decodes is refused as its header is read, not as
+    // it is first drawn.
+    if (format.isEmpty() || !pixels.isValid() || pixels.isEmpty() ||
+        pixels.width() > MaxPictureSide || pixels.height() > MaxPictureSide)
         return nullptr;
     // Neither a JPEG nor a GIF of the first version can hold transparency.
     std::optional<bool> opaque;

@@ -2,6 +2,7 @@
 
 #include "gifcheck.h"
 #include "jpegdecoder.h"
+#include "picturelimits.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -52,6 +53,18 @@ DecodedPicture DecodePicture(const QByteArray &data, const QByteArray &format, i
         QBuffer buffer;
         buffer.setData(data);
         QImageReader reader(&buffer, format);
+        // Where a format's header gives no size, Qt's reader still allocates no more than the
+        // largest picture the program decodes.
+        reader.setAllocationLimit(MaxPictureSide * MaxPictureSide * 4 / (1024 * 1024));
+        if (const QSize size = reader.size();
+            size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
+            decoded.why = QStringLiteral("%1 x %2 pixels, larger than any picture the program "
+                                         "carries (at most %3 a side)")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(MaxPictureSide);
+            return decoded;
+        }
         decoded.image = reader.read();
         if (decoded.image.isNull())
             decoded.why = reader.errorString();

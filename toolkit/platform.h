@@ -1,11 +1,16 @@
 #pragma once
 
+#include "commandline.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <QString>
 #include <qnamespace.h>
+#include <qwindowdefs.h>
 
+#include <functional>
 #include <memory>
 
 class QScreen;
@@ -17,9 +22,28 @@ class QWidget;
 // test for no platform themselves.
 namespace Platform {
 
-// The window systems for Qt to try, in order, as QT_QPA_PLATFORM names them, where the user chose
-// none; empty for Qt's own choice. Called before the application object, with its command line.
-QByteArray PreferredWindowSystems(int argc, char **argv);
+// The window systems Qt tries, in order, as QT_QPA_PLATFORM names them, where neither that nor
+// -platform names any: Qt's own choice on this platform, which the environment may steer.
+QByteArray DefaultWindowSystems();
+// The window systems for Qt to try where the user chose none (QT_QPA_PLATFORM, -platform), in
+// place of Qt's own choice; empty for Qt's. Called before the application object.
+QByteArray PreferredWindowSystems();
+// Qt's options that belong to the window systems Qt is to try, named as QT_QPA_PLATFORM names
+// them: at Choice the other names Qt gives there to its options for the first window, at Start
+// those the window system reads itself as it starts.
+QList<OptionSpec> WindowSystemOptions(const QByteArray &windowSystems, WindowSystemPass pass);
+// Why a window system Qt has did not start, and how a user gives it what it lacks, in a few words
+// each, for the one line the program says where no window can open: missing is empty where this
+// platform knows nothing of that window system, how where it has no advice. commandLine is Qt's
+// reading of the program's command line; warned tells whether Qt warned in a logging category
+// while it started.
+struct WindowSystemFailure
+{
+    QString missing;
+    QString how;
+};
+WindowSystemFailure WhyNotStarted(const QString &windowSystem, const CommandLine &commandLine,
+                                  const std::function<bool(const char *category)> &warned);
 
 // Whether the system's own style draws the controls (Windows' visual styles). Elsewhere the
 // program has one look on every desktop, whatever its theme.
@@ -64,9 +88,18 @@ std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QStrin
 // must be, from then on and whenever the screen changes.
 void FitToScreen(QWidget *mainWindow);
 
-// Whether a native event tells that the window's own native window is gone, destroyed by another
-// program rather than closed: the window system will show it no more, and nothing can close it.
-bool IsDestroyedByOthers(const QWidget *window, const QByteArray &eventType, void *message);
+// What a native event of the window system tells that another program did to a native window:
+// destroyed it rather than closed it (the window system will show it no more, and nothing can
+// close it), or withdrew it from the screen, not as the window manager minimises a window, so that
+// the user cannot reach it any more. Said once for each withdrawal. Nothing for any other event,
+// and where the window system tells the program's windows themselves of such changes.
+struct DoneByOthers
+{
+    enum What { Nothing, Destroyed, Withdrawn };
+    What what = Nothing;
+    WId window = 0;
+};
+DoneByOthers WhatOthersDid(const QByteArray &eventType, void *message);
 // Gives the native window its caption also in the form that readers older than Unicode take, in
 // whatever locale the program runs; called once the native window exists and after each change
 // of the caption.

@@ -1,6 +1,6 @@
 // The platform on Linux desktops: the window goes to X11 where it can, faces come from the program
-// alone, a native window's caption and its destruction are X11's, and a screen reader hears the
-// program through AT-SPI.
+// alone, a native window's caption and what other X clients do to it are X11's, and a screen reader
+// hears the program through AT-SPI.
 
 #include "platform.h"
 
@@ -10,9 +10,11 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QScreen>
+#include <QSet>
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,15 +25,18 @@
 
 namespace {
 
-bool userChoseWindowSystem(int argc, char **argv)
+bool isWaylandSession()
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return true;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return true;
-    }
-    return false;
+    return qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
+// Whether X11's window system is among those to try, as QT_QPA_PLATFORM names them: a name, or
+// a name with its arguments after a colon, in a list of them.
+bool triesX11(const QByteArray &windowSystems)
+{
+    const QList<QByteArray> names = windowSystems.split(';');
+    return std::any_of(names.begin(), names.end(),
+                       [](const QByteArray &name) { return name.split(':').first() == "xcb"; });
 }
 
 Display *xDisplay()
@@ -90,6 +95,51 @@ bool supported(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t hint)
 
 // How long a window manager may take to tell the frame it will give a window.
 constexpr int FrameAnswerWait = 200;
+
+// The ICCCM's property of a window's state, as the window manager keeps it; 0 where the server
+// does not answer.
+xcb_atom_t wmStateAtom()
+{
+    static xcb_atom_t atom = [] {
+        xcb_connection_t *connection = xConnection();
+        if (!connection)
+            return xcb_atom_t(0);
+        const char name[] = "WM_STATE";
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t interned = reply ? reply->atom : 0;
+        std::free(reply);
+        return interned;
+    }();
+    return atom;
+}
+
+// Whether a window is unmapped and its window manager, if any, has let it go: no WM_STATE, or
+// WithdrawnState (0) in it. A window that is gone is not: it is being destroyed, and that is said
+// on its own.
+bool isWithdrawn(xcb_window_t window)
+{
+    xcb_connection_t *connection = xConnection();
+    const xcb_atom_t wmState = wmStateAtom();
+    if (!connection || !wmState)
+        return false;
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool unmapped = attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+    if (!unmapped)
+        return false;
+    xcb_generic_error_t *error = nullptr;
+    xcb_get_property_reply_t *state = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, wmState, wmState, 0, 1), &error);
+    const bool gone = error != nullptr;
+    std::free(error);
+    const bool managed = state && state->format == 32 &&
+                         xcb_get_property_value_length(state) >= 4 &&
+                         *static_cast<const quint32 *>(xcb_get_property_value(state)) != 0;
+    std::free(state);
+    return !gone && !managed;
+}
 
 // Announcements go through Qt's AT-SPI bridge. The bridge of Qt 6.4 has no announcement event, and
 // it sends a name or description change with the object instead of the new text, which Orca
@@ -178,16 +228,66 @@ private:
 
 namespace Platform {
 
+// As Qt 6.4 chooses on Linux: X11 where DISPLAY is set, Wayland first on a Wayland session.
+QByteArray DefaultWindowSystems()
+{
+    return isWaylandSession() ? QByteArrayLiteral("wayland;xcb") : QByteArrayLiteral("xcb");
+}
+
 // The window stays on top and opens centred, which a Wayland client cannot do for itself: X11
 // first where Qt would take Wayland while an X server is at hand; Wayland still next, in case that
 // server does not answer.
-QByteArray PreferredWindowSystems(int argc, char **argv)
+QByteArray PreferredWindowSystems()
 {
-    const bool waylandSession =
-        qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
-    if (waylandSession && !qEnvironmentVariableIsEmpty("DISPLAY") &&
-        !userChoseWindowSystem(argc, argv))
+    if (isWaylandSession() && !qEnvironmentVariableIsEmpty("DISPLAY"))
         return QByteArrayLiteral("xcb;wayland");
+    return {};
+}
+
+// Qt gives its options for the first window their X11 names where X11 is the first window
+// system to try; X11's plugin reads the display and the window's name and visual, and whether it
+// may grab the pointer, as it starts.
+QList<OptionSpec> WindowSystemOptions(const QByteArray &windowSystems, WindowSystemPass pass)
+{
+    if (pass == WindowSystemPass::Choice) {
+        if (!windowSystems.startsWith("xcb"))
+            return {};
+        return {{"-geometry", OptionValue::Next, "-qwindowgeometry"},
+                {"-title", OptionValue::Next, "-qwindowtitle"},
+                {"-icon", OptionValue::Next, "-qwindowicon"}};
+    }
+    if (!triesX11(windowSystems))
+        return {};
+    return {{"-display", OptionValue::NextIfAny},
+            {"-name", OptionValue::NextIfAny},
+            {"-visual", OptionValue::NextIfAny},
+            {"-nograb", OptionValue::Flag},
+            {"-dograb", OptionValue::Flag}};
+}
+
+// Qt's X11 plugin warns in its category before it gives up only when it cannot connect to its
+// display: the one -display names, else DISPLAY.
+WindowSystemFailure WhyNotStarted(const QString &windowSystem, const CommandLine &commandLine,
+                                  const std::function<bool(const char *category)> &warned)
+{
+    if (windowSystem == QLatin1String("xcb")) {
+        WindowSystemFailure failure{
+            {}, QStringLiteral("give it a running X server with DISPLAY or -display")};
+        if (warned("qt.qpa.xcb")) {
+            const QString display =
+                QString::fromLocal8Bit(commandLine.Value("-display").value_or(qgetenv("DISPLAY")));
+            failure.missing = display.isEmpty()
+                                  ? QStringLiteral("no X display is set")
+                                  : QStringLiteral("the X display %1 does not answer").arg(display);
+        }
+        return failure;
+    }
+    if (windowSystem.startsWith(QLatin1String("wayland"))) {
+        const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+        return {name.isEmpty() ? QStringLiteral("no Wayland display answers")
+                               : QStringLiteral("the Wayland display %1 does not answer").arg(name),
+                QStringLiteral("give it a running Wayland compositor with WAYLAND_DISPLAY")};
+    }
     return {};
 }
 
@@ -320,17 +420,48 @@ std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *, const QString &)
     return nullptr;
 }
 
-bool IsDestroyedByOthers(const QWidget *window, const QByteArray &eventType, void *message)
+// Another X client can destroy a window (XDestroyWindow, `xdotool windowclose`) or unmap it
+// (`xdotool windowunmap`). A window manager takes an unmapped window for one its program has
+// withdrawn and lets it go: it removes the window's WM_STATE, as the ICCCM asks, and the window is
+// neither on the screen nor in the taskbar. When the window manager minimises a window it unmaps
+// it too, but keeps WM_STATE, at IconicState, and the taskbar brings it back. So a window counts
+// as withdrawn once it is unmapped and has no WM_STATE or WithdrawnState there, whichever event
+// shows it first: the unmapping, where no window manager runs, or the change of WM_STATE.
+DoneByOthers WhatOthersDid(const QByteArray &eventType, void *message)
 {
     if (eventType != "xcb_generic_event_t")
-        return false;
+        return {};
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY)
-        return false;
-    // Qt destroys its own windows without waiting to hear of it, and by then the widget has let
-    // go of its native window.
-    const auto *destroyed = reinterpret_cast<const xcb_destroy_notify_event_t *>(event);
-    return window->internalWinId() && destroyed->window == window->internalWinId();
+    // The windows said withdrawn, until they are mapped again: a withdrawal is said once.
+    static QSet<xcb_window_t> withdrawn;
+    switch (event->response_type & ~0x80) {
+    case XCB_DESTROY_NOTIFY: {
+        const auto *destroyed = reinterpret_cast<const xcb_destroy_notify_event_t *>(event);
+        withdrawn.remove(destroyed->window);
+        return {DoneByOthers::Destroyed, destroyed->window};
+    }
+    case XCB_MAP_NOTIFY:
+        withdrawn.remove(reinterpret_cast<const xcb_map_notify_event_t *>(event)->window);
+        return {};
+    case XCB_UNMAP_NOTIFY:
+    case XCB_PROPERTY_NOTIFY: {
+        xcb_window_t window = 0;
+        if ((event->response_type & ~0x80) == XCB_UNMAP_NOTIFY) {
+            window = reinterpret_cast<const xcb_unmap_notify_event_t *>(event)->window;
+        } else {
+            const auto *changed = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (changed->atom != wmStateAtom())
+                return {};
+            window = changed->window;
+        }
+        if (withdrawn.contains(window) || !isWithdrawn(window))
+            return {};
+        withdrawn.insert(window);
+        return {DoneByOthers::Withdrawn, window};
+    }
+    default:
+        return {};
+    }
 }
 
 void NameForOlderReaders(QWidget *window)

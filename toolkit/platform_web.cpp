@@ -31,7 +31,25 @@ EM_JS(void, ShowInLiveRegion, (const char *text), {
 
 namespace Platform {
 
-QByteArray PreferredWindowSystems(int, char **)
+QByteArray DefaultWindowSystems()
+{
+    return QByteArrayLiteral("wasm");
+}
+
+QByteArray PreferredWindowSystems()
+{
+    return {};
+}
+
+// Qt's plugin here reads no options of its own, and gives Qt's none other names.
+QList<OptionSpec> WindowSystemOptions(const QByteArray &, WindowSystemPass)
+{
+    return {};
+}
+
+// It has no display to lack.
+WindowSystemFailure WhyNotStarted(const QString &, const CommandLine &,
+                                  const std::function<bool(const char *)> &)
 {
     return {};
 }
@@ -87,11 +105,13 @@ std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *, const QString &)
     return nullptr;
 }
 
-// A page tells a window that it closes, and captions are Unicode.
-bool IsDestroyedByOthers(const QWidget *, const QByteArray &, void *)
+// A page tells a window that it closes, and no other program reaches its windows.
+DoneByOthers WhatOthersDid(const QByteArray &, void *)
 {
-    return false;
+    return {};
 }
+
+// Captions are Unicode.
 
 void NameForOlderReaders(QWidget *) {}
 

@@ -144,7 +144,25 @@ void ApplicationWindow::Own(QWidget *window)
 
 namespace Platform {
 
-QByteArray PreferredWindowSystems(int, char **)
+QByteArray DefaultWindowSystems()
+{
+    return QByteArrayLiteral("windows");
+}
+
+QByteArray PreferredWindowSystems()
+{
+    return {};
+}
+
+// Qt's plugin here reads no options of its own, and gives Qt's none other names.
+QList<OptionSpec> WindowSystemOptions(const QByteArray &, WindowSystemPass)
+{
+    return {};
+}
+
+// It has no display to lack.
+WindowSystemFailure WhyNotStarted(const QString &, const CommandLine &,
+                                  const std::function<bool(const char *)> &)
 {
     return {};
 }
@@ -244,10 +262,10 @@ std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QStrin
     return entry;
 }
 
-// Windows tells a window that it closes.
-bool IsDestroyedByOthers(const QWidget *, const QByteArray &, void *)
+// Windows lets only a window's own thread destroy it, and tells a window that it closes.
+DoneByOthers WhatOthersDid(const QByteArray &, void *)
 {
-    return false;
+    return {};
 }
 
 // Window captions are Unicode.

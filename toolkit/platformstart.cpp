@@ -1,5 +1,6 @@
 #include "platformstart.h"
 
+#include "commandline.h"
 #include "platform.h"
 
 #include <QFileInfo>
@@ -11,8 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -30,8 +31,8 @@ QList<HeldMessage> held;
 QtMessageHandler passOn = nullptr;
 QString programName;
 
-// The X display Qt's xcb plugin connects to: the one -display names, else $DISPLAY.
-QString xDisplay;
+// Qt's reading of the program's command line, for the window system it starts.
+std::optional<CommandLine> commandLine;
 
 // A window system Qt tried and could not start, as Qt tells it in its category qt.qpa.plugin: a
 // warning where it has no plugin of that name, an info where the plugin is there and did not
@@ -58,29 +59,12 @@ QList<Tried> triedPlatforms(const QList<HeldMessage> &said)
     return tried;
 }
 
-// Whether Qt warned in one of its categories: the xcb plugin's, qt.qpa.xcb, warns before it gives
-// up only when it cannot connect to its display.
+// Whether Qt warned in one of its categories.
 bool saidIn(const QList<HeldMessage> &said, const char *category)
 {
     return std::any_of(said.begin(), said.end(), [category](const HeldMessage &message) {
         return message.category == category && message.type == QtWarningMsg;
     });
-}
-
-// What stopped a window system that is there.
-QString whatIsMissing(const QString &platform, const QList<HeldMessage> &said)
-{
-    if (platform == QLatin1String("xcb") && saidIn(said, "qt.qpa.xcb")) {
-        return xDisplay.isEmpty()
-                   ? QStringLiteral("no X display is set")
-                   : QStringLiteral("the X display %1 does not answer").arg(xDisplay);
-    }
-    if (platform.startsWith(QLatin1String("wayland"))) {
-        const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
-        return name.isEmpty() ? QStringLiteral("no Wayland display answers")
-                              : QStringLiteral("the Wayland display %1 does not answer").arg(name);
-    }
-    return QStringLiteral("the window system \"%1\" does not start").arg(platform);
 }
 
 // One line for the user out of what Qt said: what is missing, and how to run the program.
@@ -106,12 +90,18 @@ QString explain(const QString &fatal)
                                          : QString());
             continue;
         }
-        missing << whatIsMissing(tried.platform, said);
+        // What stopped a window system that is there, as its platform knows it.
+        const Platform::WindowSystemFailure failure =
+            Platform::WhyNotStarted(tried.platform, *commandLine, [&said](const char *category) {
+                return saidIn(said, category);
+            });
+        missing
+            << (failure.missing.isEmpty()
+                    ? QStringLiteral("the window system \"%1\" does not start").arg(tried.platform)
+                    : failure.missing);
         noDisplay = true;
-        if (tried.platform == QLatin1String("xcb"))
-            how << QStringLiteral("give it a running X server with DISPLAY or -display");
-        else if (tried.platform.startsWith(QLatin1String("wayland")))
-            how << QStringLiteral("give it a running Wayland compositor with WAYLAND_DISPLAY");
+        if (!failure.how.isEmpty())
+            how << failure.how;
     }
     if (missing.isEmpty())
         missing << QStringLiteral("no window system starts");
@@ -166,19 +156,25 @@ PlatformStart::PlatformStart(int argc, char **argv)
 {
     programName = argc > 0 && argv[0] ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()
                                       : QStringLiteral("kalimbara");
-    xDisplay = qEnvironmentVariable("DISPLAY");
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "--display") == 0)
-            xDisplay = QString::fromLocal8Bit(argv[i + 1]);
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray windowSystems = chosen.isEmpty() ? Platform::DefaultWindowSystems() : chosen;
+    // The user chose a window system where QT_QPA_PLATFORM names one, or -platform does.
+    if (chosen.isEmpty() && !CommandLine(argc, argv, windowSystems).Value("-platform")) {
+        if (const QByteArray preferred = Platform::PreferredWindowSystems(); !preferred.isEmpty()) {
+            hadPlatform_ = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+            platform_ = chosen;
+            replaced_ = true;
+            qputenv("QT_QPA_PLATFORM", preferred);
+        }
     }
-    if (const QByteArray preferred = Platform::PreferredWindowSystems(argc, argv);
-        !preferred.isEmpty()) {
-        hadPlatform_ = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-        platform_ = qgetenv("QT_QPA_PLATFORM");
-        replaced_ = true;
-        qputenv("QT_QPA_PLATFORM", preferred);
-    }
+    commandLine.emplace(argc, argv, WindowSystems());
     passOn = qInstallMessageHandler(holdBack);
+}
+
+QByteArray PlatformStart::WindowSystems()
+{
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    return chosen.isEmpty() ? Platform::DefaultWindowSystems() : chosen;
 }
 
 void PlatformStart::Started()

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 #include "patience.h"
 #include "threadstates.h"
@@ -16,6 +17,7 @@ private slots:
     void noDisplay_data();
     void noDisplay();
     void platformWithoutFonts();
+    void xServerGoesAway();
 };
 
 // The program's environment without any display or choice of window system.
@@ -41,6 +43,17 @@ void TestStartup::noDisplay_data()
     QTest::newRow("-display") << ":65000" << QStringList{"-display", ":65001"}
                               << "the X display :65001 does not answer"
                               << "-display";
+    QTest::newRow("--display") << ":65000" << QStringList{"--display", ":65001"}
+                               << "the X display :65001 does not answer"
+                               << "-display";
+    // As Qt reads them: the window's name is "-display", and the display DISPLAY's; -display with
+    // nothing after it is no option.
+    QTest::newRow("-name -display") << ":65000" << QStringList{"-name", "-display", ":65001"}
+                                    << "the X display :65000 does not answer"
+                                    << "DISPLAY";
+    QTest::newRow("-display at the end")
+        << ":65000" << QStringList{"-display"} << "the X display :65000 does not answer"
+        << "DISPLAY";
     QTest::newRow("-platform nosuch")
         << ":65000" << QStringList{"-platform", "nosuch"} << "there is no window system \"nosuch\""
         << "name one of: ";
@@ -106,6 +119,53 @@ void TestStartup::platformWithoutFonts()
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     QVERIFY2(running && asleep == 5, qPrintable(said));
     QVERIFY2(said.contains(QLatin1String("the system's faces stand in")), qPrintable(said));
+}
+
+// The X server goes away under the program's window: it ends with code 1, as Qt's X11 plugin
+// ends it, and with nothing left over that the sanitizers' leak check would report.
+void TestStartup::xServerGoesAway()
+{
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"),
+                 {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    QVERIFY2(server.waitForStarted(Patience), qPrintable(server.errorString()));
+    // The server writes its display's number once it takes connections.
+    QString number;
+    for (const QDeadlineTimer deadline(Patience); number.isEmpty() && !deadline.hasExpired();) {
+        server.waitForReadyRead(100);
+        number = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+    }
+    QVERIFY2(!number.isEmpty(), "the X server named no display");
+    QProcessEnvironment env = bareEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(KALIMBARA_BINARY));
+    QVERIFY(program.waitForStarted(Patience));
+    // Its window is on show, and the program waits in its message loop.
+    bool shown = false;
+    for (const QDeadlineTimer deadline(Patience); !shown && !deadline.hasExpired();) {
+        QProcess search;
+        search.setProcessEnvironment(env);
+        search.start(QStringLiteral("xdotool"),
+                     {"search", "--onlyvisible", "--name", QStringLiteral("^КАЛИМБАРА$")});
+        search.waitForFinished(Patience);
+        shown = search.exitCode() == 0 && isIdle(program.processId());
+        if (!shown)
+            QThread::msleep(50);
+    }
+    QVERIFY2(shown, "the window never showed");
+    server.terminate();
+    QVERIFY(server.waitForFinished(Patience));
+    const bool ended = program.waitForFinished(Patience);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(Patience);
+    }
+    QVERIFY2(ended, "the program still runs with its X server gone");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
