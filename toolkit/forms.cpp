@@ -1,9 +1,9 @@
 #include "forms.h"
 
-#include "fonts.h"
 #include "palette.h"
-#include "picture.h"
-#include "platform.h"
+#include "toolkit/fonts/fonts.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/platform/platform.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
