@@ -383,6 +383,7 @@ int TApplication::Run()
         return 1;
     if (!mainForm_)
         return 0;
+    Platform::FitToScreen(mainForm_);
     mainForm_->show();
     taskbarEntry_ = Platform::MakeTaskbarEntry(mainForm_, Title());
     mainForm_->raise();
