@@ -40,7 +40,7 @@ kalimbara_test_packages=(
     desktop-file-utils appstream
     qt6-gtk-platformtheme qt6-wayland weston
     orca at-spi2-core dbus-daemon
-    shellcheck
+    shellcheck clang-format
 )
 # The Debian package (scripts/package.sh): dpkg-shlibdeps and the file command it runs; and what
 # its test adds.

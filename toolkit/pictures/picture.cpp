@@ -1,8 +1,8 @@
 #include "picture.h"
 
-#include "classes.h"
 #include "decodeworker.h"
 #include "picturelimits.h"
+#include "toolkit/classes.h"
 
 #include <QBuffer>
 #include <QFile>
