@@ -24,9 +24,19 @@ KALIMBARA_QT_VERSION=6.4.2
 KALIMBARA_QT_DEBIAN_VERSION=6.4.2+dfsg-10
 KALIMBARA_CACHE=${KALIMBARA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kalimbara}
 
-# Widgets and parts of them the program has no use for, left out of every cross build's Qt: style
-# sheets, graphics view, the file, colour and font dialogs, wizards, MDI, the calendar, date and
-# time editors, undo. Last on the callers' configure lines, in this order, which the key keeps.
+# What every cross build's Qt leaves out, one list for the Windows and the web build: each script
+# puts these last on its configure line, modules first, in this order, which the key keeps. A
+# feature only one build can do without stays in that build's script.
+#
+# Modules and parts of Qt Gui the program has no use for: tablet events, networking, SQL, D-Bus,
+# printing, XML, session management, and the text document's ODF writer and Markdown.
+# shellcheck disable=SC2034 # read by the scripts that source this file
+kalimbara_qt_unused_modules=(-DFEATURE_tabletevent=OFF -DFEATURE_network=OFF -DFEATURE_sql=OFF
+    -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF -DFEATURE_sessionmanager=OFF
+    -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF)
+
+# Widgets and parts of them the program has no use for: style sheets, graphics view, the file,
+# colour and font dialogs, wizards, MDI, the calendar, date and time editors, undo.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 kalimbara_qt_unused_widgets=(-DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF
     -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF

@@ -42,16 +42,14 @@ kalimbara_emsdk() {
 kalimbara_web_qt() {
     kalimbara_emsdk
     # Static and without threads, so any static server will do (threads would need cross-origin
-    # isolation headers); only the modules and parts of them the program uses.
+    # isolation headers); without Qt Test (the browser tests drive the page), and without what no
+    # cross build needs (qt-from-source.sh).
     kalimbara_qt_build wasm "$(emcc --version | head -n 1; kalimbara_package_versions emscripten)" \
         -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
         -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten -DBUILD_SHARED_LIBS=OFF \
         -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON \
-        -DFEATURE_thread=OFF -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF \
-        -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
-        -DFEATURE_xml=OFF -DFEATURE_testlib=OFF \
-        -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
-        -DFEATURE_sessionmanager=OFF "${kalimbara_qt_unused_widgets[@]}"
+        -DFEATURE_thread=OFF -DFEATURE_concurrent=OFF -DFEATURE_testlib=OFF \
+        "${kalimbara_qt_unused_modules[@]}" "${kalimbara_qt_unused_widgets[@]}"
 }
 
 # The program against that Qt, into $KALIMBARA_WEB_BUILD/site.
