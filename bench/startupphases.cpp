@@ -7,10 +7,29 @@
 #include <cstring>
 #include <ctime>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 // Where the start-up of the program goes: the steps of app/main.cpp, one by one, each with the
 // time it took, up to the first frame painted.
 namespace {
 
+#ifdef _WIN32
+double sinceProcessStartMs()
+{
+    // The process's creation time and the time now, both in 100 ns units of the system clock.
+    FILETIME created{}, exited{}, kernel{}, user{}, now{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    GetSystemTimePreciseAsFileTime(&now);
+    const auto ticks = [](const FILETIME &time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return (ticks(now) - ticks(created)) / 1e4;
+}
+#else
 double sinceProcessStartMs()
 {
     // CPU clocks do not say how long the process has been there; its start time in /proc does.
@@ -30,6 +49,7 @@ double sinceProcessStartMs()
     const double nowMs = now.tv_sec * 1e3 + now.tv_nsec / 1e6;
     return nowMs - startTicks * 1e3 / double(sysconf(_SC_CLK_TCK));
 }
+#endif
 
 class Steps
 {
@@ -78,6 +98,11 @@ int main(int argc, char *argv[])
     QWidget *window = nullptr;
     if (bare) {
         window = new QWidget;
+#ifdef BARE_TOOL_WINDOW
+        // Of the kind bench/bare.cpp makes there.
+        window->setWindowFlags(Qt::Tool | Qt::WindowSystemMenuHint |
+                               Qt::MSWindowsFixedSizeDialogHint);
+#endif
         window->setFixedSize(KALIMBARA_CLIENT_WIDTH, KALIMBARA_CLIENT_HEIGHT);
         steps.step("empty window");
     } else {

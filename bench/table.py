@@ -188,6 +188,50 @@ if os.path.exists(web_path):
     if not web:
         row("Web version", "no figures")
 
+# The Windows version (scripts/windows.sh --bench): what a school downloads and unpacks, and the
+# start-up under Wine beside a bare Qt window built with the same Qt, started in turn in the same
+# run (bench/wine-startup.sh).
+windows_path = os.path.join(out, "windows.txt")
+if os.path.exists(windows_path):
+    sizes, starts, rounds, windows_failed = {}, {}, {}, {}
+    for line in open(windows_path):
+        parts = line.split()
+        if len(parts) < 3 or parts[0] != "windows":
+            continue
+        f = fields(line)
+        if parts[1] == "start":
+            name = parts[2]
+            if "first_frame_ms" not in f:
+                windows_failed[name] = windows_failed.get(name, 0) + 1
+                continue
+            starts.setdefault(name, []).append(float(f["first_frame_ms"]))
+            rounds.setdefault(f.get("round", "0"), {})[name] = float(f["first_frame_ms"])
+        elif parts[1] in ("zip", "msi", "unpacked"):
+            sizes[parts[1]] = f
+    for key, label, limit in (("zip", "Windows zip", 6.0), ("msi", "Windows installer", 6.5),
+                              ("unpacked", "Windows program unpacked", 15.0)):
+        if key not in sizes:
+            continue
+        f = sizes[key]
+        size = int(f["bytes"]) / 1e6
+        what = f"{f['file']}, " if "file" in f else ""
+        files = f" in {f['files']} files" if "files" in f else ""
+        row(label, f"{what}{int(f['bytes']):,} bytes ({size:.2f} MB){files}",
+            f"<= {limit} MB", verdict(size <= limit))
+    if starts.get("kalimbara") and starts.get("bare"):
+        k, b = statistics.median(starts["kalimbara"]), statistics.median(starts["bare"])
+        paired = [r["kalimbara"] / r["bare"] for r in rounds.values()
+                  if "kalimbara" in r and "bare" in r]
+        row(f"Windows version, start-up to first frame under Wine (Xvfb + openbox, Wine's windows "
+            f"platform, median of {len(starts['kalimbara'])})",
+            f"kalimbara {k:.1f} ms, bare Qt {b:.1f} ms (a tool window, as the program's), ratio "
+            f"{k / b:.2f}, median of the ratios within a round {statistics.median(paired):.2f} "
+            f"(middle half {spread(paired)})", "ratio <= 1.2", verdict(k / b <= 1.2))
+    for name, n in windows_failed.items():
+        row(f"Windows version, starts under Wine without a frame: {name}", str(n))
+    if not sizes and not starts:
+        row("Windows version", "no figures")
+
 # Google Benchmark: medians of the repetitions.
 bench = {}
 try:

@@ -40,7 +40,7 @@ kalimbara_test_packages=(
     desktop-file-utils appstream
     qt6-gtk-platformtheme qt6-wayland weston
     orca at-spi2-core dbus-daemon
-    shellcheck
+    shellcheck clang-format
 )
 # The Debian package (scripts/package.sh): dpkg-shlibdeps and the file command it runs; and what
 # its test adds.
@@ -51,6 +51,8 @@ kalimbara_deb_test_packages=(lintian)
 # installer and of signing run beside it.
 kalimbara_mingw_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
+# The faces the Windows program carries are cut down to the glyphs its window can show.
+kalimbara_face_subset_packages=(python3 fonttools)
 kalimbara_msi_packages=(wixl)
 kalimbara_sign_packages=(osslsigncode)
 kalimbara_wine_packages=(wine wine64)

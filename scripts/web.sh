@@ -39,35 +39,28 @@ kalimbara_emsdk() {
     export EMSDK
 }
 
-# What else of Qt a web page's program has no use for, every byte of which a browser would fetch:
-# the built-in copy of the MIME database (its drag and drop is all the web platform asks it
-# for), the Hijri, Jalali and Islamic calendars, the unrolled SHA-3, XML streams, settings
-# files, the item views and models beyond the base classes, PDF, animations from files, two
-# image formats, rich text and style sheets, tray icons, What's This and status tips, gestures,
-# and widgets the window has none of. Qt 6.4.2 itself needs some it might do without: menus, tool
-# buttons, main windows and menu bars (its widgets' compatibility file), the item view base
-# classes (the styles' private header gets QHash through them), the MIME types (the web
-# platform's drag and drop) and the file system model (the OpenGL widgets' precompiled header).
-kalimbara_web_unused_features=(-DFEATURE_mimetype_database=OFF -DFEATURE_hijricalendar=OFF
-    -DFEATURE_jalalicalendar=OFF -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_sha3_fast=OFF
-    -DFEATURE_xmlstream=OFF -DFEATURE_settings=OFF
-    -DFEATURE_listview=OFF -DFEATURE_tableview=OFF -DFEATURE_treeview=OFF -DFEATURE_columnview=OFF
-    -DFEATURE_datawidgetmapper=OFF -DFEATURE_completer=OFF -DFEATURE_combobox=OFF
-    -DFEATURE_standarditemmodel=OFF -DFEATURE_proxymodel=OFF -DFEATURE_stringlistmodel=OFF
-    -DFEATURE_pdf=OFF -DFEATURE_movie=OFF -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF
-    -DFEATURE_texthtmlparser=OFF -DFEATURE_cssparser=OFF -DFEATURE_systemtrayicon=OFF
-    -DFEATURE_whatsthis=OFF -DFEATURE_statustip=OFF -DFEATURE_gestures=OFF
-    -DFEATURE_splitter=OFF -DFEATURE_sizegrip=OFF -DFEATURE_statusbar=OFF -DFEATURE_progressbar=OFF
-    -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF -DFEATURE_lineedit=OFF -DFEATURE_commandlinkbutton=OFF
-    -DFEATURE_radiobutton=OFF -DFEATURE_stackedwidget=OFF -DFEATURE_splashscreen=OFF
-    -DFEATURE_rubberband=OFF -DFEATURE_textbrowser=OFF -DFEATURE_syntaxhighlighter=OFF
-    -DFEATURE_errormessage=OFF -DFEATURE_scroller=OFF -DFEATURE_formlayout=OFF
-    -DFEATURE_style_windows=OFF -DFEATURE_tabbar=OFF -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF)
+# Beside what no cross build needs (qt-from-source.sh), what the web page's program has no use for
+# either, every byte of which a browser would fetch. Core: XML streams, settings files, the item
+# models beyond their base classes. Gui: PPM and XBM images, status tips. Widgets: list, table and
+# tree views, combo boxes, progress bars, line edits (and so spin boxes), radio buttons, stacked
+# widgets, form layouts, tab bars, and the Windows style, none of which the window has or Fusion
+# draws. Qt 6.4.2 itself needs some it might do without: menus, tool buttons, main windows and
+# menu bars (its widgets' compatibility file), the item views' base classes (the styles' private
+# header gets QHash through them), the MIME types (the web platform's drag and drop) and the file
+# system model (the OpenGL widgets' precompiled header).
+kalimbara_web_unused_features=(-DFEATURE_xmlstream=OFF -DFEATURE_settings=OFF
+    -DFEATURE_datawidgetmapper=OFF -DFEATURE_standarditemmodel=OFF -DFEATURE_proxymodel=OFF
+    -DFEATURE_stringlistmodel=OFF -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF
+    -DFEATURE_statustip=OFF -DFEATURE_listview=OFF -DFEATURE_tableview=OFF -DFEATURE_treeview=OFF
+    -DFEATURE_combobox=OFF -DFEATURE_progressbar=OFF -DFEATURE_lineedit=OFF
+    -DFEATURE_radiobutton=OFF -DFEATURE_stackedwidget=OFF -DFEATURE_formlayout=OFF
+    -DFEATURE_tabbar=OFF -DFEATURE_style_windows=OFF)
 
 kalimbara_web_qt() {
     kalimbara_emsdk
     # Static and without threads, so any static server will do (threads would need cross-origin
-    # isolation headers); only the modules and parts of them the program uses. Debian's emcc
+    # isolation headers); without Qt Test (the browser tests drive the page), and without what no
+    # cross build needs (qt-from-source.sh). Debian's emcc
     # (3.1.6) adds -fno-inline-functions to -Os, which left even Qt's one-line accessors as
     # functions of their own, each compiled by the browser when first called: inlining is
     # asked for again.
@@ -76,12 +69,9 @@ kalimbara_web_qt() {
         -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten -DBUILD_SHARED_LIBS=OFF \
         -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON \
         -DCMAKE_C_FLAGS=-finline-functions -DCMAKE_CXX_FLAGS=-finline-functions \
-        -DFEATURE_thread=OFF -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF \
-        -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
-        -DFEATURE_xml=OFF -DFEATURE_testlib=OFF \
-        -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
-        -DFEATURE_sessionmanager=OFF "${kalimbara_web_unused_features[@]}" \
-        "${kalimbara_qt_unused_widgets[@]}"
+        -DFEATURE_thread=OFF -DFEATURE_concurrent=OFF -DFEATURE_testlib=OFF \
+        "${kalimbara_web_unused_features[@]}" \
+        "${kalimbara_qt_unused_modules[@]}" "${kalimbara_qt_unused_widgets[@]}"
 }
 
 # The program against that Qt, into $KALIMBARA_WEB_BUILD/site.

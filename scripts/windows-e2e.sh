@@ -57,16 +57,9 @@ trap cleanup EXIT
 started=$SECONDS
 kalimbara_wine_template "$work/template"
 echo "Wine prefix booted in $((SECONDS - started)) s"
-
-# Qt's and MinGW's DLLs for what is not deployed with its DLLs beside it, as the fonts test and a
-# program straight from the build: Qt's own folder first, so that Qt finds its plugins there. A
-# deployed program finds its own beside it first.
-qt_prefix=$(sed -n 's|^Qt6_DIR:[A-Z]*=\(.*\)/lib/cmake/Qt6$|\1|p' "$windows_build/CMakeCache.txt")
-WINEPATH=$(kalimbara_windows_path "$qt_prefix/bin")
-while read -r dir; do
-    WINEPATH+=";$(kalimbara_windows_path "$dir")"
-done < <(kalimbara_mingw_runtime)
-export WINEPATH
+# The programs carry Qt and MinGW's runtime: nothing of the build machine's is on Wine's or Qt's
+# paths, as on a school computer.
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM_PLUGIN_PATH
 
 # Copies of the carried faces under the names of two of Windows' own faces, for a prefix that has
 # the system's faces as a school computer does.

@@ -1,15 +1,6 @@
 # shellcheck shell=bash
-# Shared by the Windows scripts, sourced after setup.sh (which lists their Debian packages): where
-# MinGW's runtime DLLs lie, and Wine prefixes as the tests use them.
-
-# The folders of MinGW's runtime DLLs, the C++ library and the threads, one a line: a program
-# straight from the build finds them there, where a deployed one has them beside it.
-kalimbara_mingw_runtime() {
-    local dll
-    for dll in libstdc++-6.dll libwinpthread-1.dll; do
-        dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")"
-    done
-}
+# Shared by the Windows scripts, sourced after setup.sh (which lists their Debian packages): Wine
+# prefixes as the tests use them.
 
 # kalimbara_windows_path PATH: the path as Windows under Wine sees it, through drive Z:, the root.
 kalimbara_windows_path() {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Unpacks the Windows zip into a clean Wine prefix, as onto a school computer, and starts the
-# program from there with no other folder to find DLLs in, driven by the end-to-end tests of the
-# Linux build: its window must come up as it should, refuse "далее" and take the right answer to
-# the first task from real clicks, and close from "закрыть" with exit code 0. Runs inside an X
-# server with a window manager: tests/e2e/run-under-xvfb.sh.
+# Unpacks the Windows zip into a clean Wine prefix, as onto a school computer, checks that every
+# program file in it is stripped of its symbols and debugging sections (nothing the user runs
+# needs them, and they once were most of the download), and starts the program from there with
+# no other folder to find DLLs in, driven by the end-to-end tests of the Linux build: its window
+# must come up as it should, refuse "далее" and take the right answer to the first task from
+# real clicks, and close from "закрыть" with exit code 0. Runs inside an X server with a window
+# manager: tests/e2e/run-under-xvfb.sh.
 #
 #   windows-zip-check.sh kalimbara-<version>-windows-x64.zip <winprobe.exe>
 #
@@ -30,6 +32,17 @@ mkdir -p "$WINEPREFIX/drive_c/Kalimbara"
 [ -f "$WINEPREFIX/drive_c/Kalimbara/$name/kalimbara.exe" ] || fail "no $name/kalimbara.exe in the zip"
 cmp -s "$KALIMBARA_ROOT/COPYING" "$WINEPREFIX/drive_c/Kalimbara/$name/COPYING.txt" \
     || fail "no licence, $name/COPYING.txt, in the zip"
+unstripped=()
+while IFS= read -r -d '' file; do
+    # objdump names a symbol table as HAS_SYMS and debugging sections as HAS_DEBUG, on the line
+    # after the architecture.
+    flags=$(x86_64-w64-mingw32-objdump -f "$file" | sed -n '/^architecture:/{n;p}') \
+        || fail "objdump cannot read ${file#"$WINEPREFIX/drive_c/Kalimbara/"}"
+    if [[ $flags =~ HAS_SYMS|HAS_DEBUG ]]; then
+        unstripped+=("${file#"$WINEPREFIX/drive_c/Kalimbara/"}")
+    fi
+done < <(find "$WINEPREFIX/drive_c/Kalimbara" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0)
+[ ${#unstripped[@]} -eq 0 ] || fail "not stripped: ${unstripped[*]}"
 
 # Started from drive C:, so that nothing of the build machine is in reach by a relative path.
 cd "$WINEPREFIX/drive_c"

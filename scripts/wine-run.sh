@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs a Windows test program under Wine, as ctest's emulator for the Windows build:
 #
-#   wine-run.sh --prefixes DIR [--path DIR]... PROGRAM [ARGUMENTS...]
+#   wine-run.sh --prefixes DIR PROGRAM [ARGUMENTS...]
 #
 # Every run gets a Wine prefix of its own, with its own wineserver, so that tests running side by
 # side share no registry and no window station: a copy of one booted once into DIR/template. The
-# --path folders (Qt's DLLs, MinGW's runtime) are where the program finds its DLLs.
+# programs carry Qt and MinGW's runtime: they find no DLL of the build machine's, only Windows'.
 #
 # A QtTest program's report is written to a file and printed from there: the console of a program
 # started from Wine does not always reach the caller.
@@ -14,19 +14,12 @@ source "$(dirname "$0")/setup.sh"
 # shellcheck source=windows-setup.sh
 source "$KALIMBARA_ROOT/scripts/windows-setup.sh"
 
-prefixes=
-paths=()
-while [ $# -gt 0 ]; do
-    case $1 in
-    --prefixes) prefixes=$2; shift 2 ;;
-    --path) paths+=("$2"); shift 2 ;;
-    *) break ;;
-    esac
-done
-if [ -z "$prefixes" ] || [ $# -eq 0 ]; then
-    echo "usage: $0 --prefixes DIR [--path DIR]... PROGRAM [ARGUMENTS...]" >&2
+if [ $# -lt 3 ] || [ "$1" != --prefixes ]; then
+    echo "usage: $0 --prefixes DIR PROGRAM [ARGUMENTS...]" >&2
     exit 2
 fi
+prefixes=$2
+shift 2
 program=$1
 shift
 
@@ -44,11 +37,7 @@ cleanup() {
 trap cleanup EXIT
 kalimbara_wine_copy "$prefixes/template" "$WINEPREFIX"
 
-winepath=
-for dir in "${paths[@]}"; do
-    winepath+="${winepath:+;}$(kalimbara_windows_path "$dir")"
-done
-export WINEPATH="$winepath${WINEPATH:+;$WINEPATH}"
+unset WINEPATH
 
 report="$run/report.txt"
 status=0

@@ -1,6 +1,6 @@
 #include "controls.h"
 
-#include "fonts.h"
+#include "toolkit/fonts/fonts.h"
 
 #include <QPalette>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "classes.h"
-#include "graphics.h"
+#include "colours.h"
 
 #include <QFont>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "extctrls.h"
 
-#include "decodeschedule.h"
+#include "toolkit/pictures/decodeschedule.h"
 
 #include <QPaintEvent>
 #include <QPainter>

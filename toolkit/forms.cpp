@@ -1,9 +1,9 @@
 #include "forms.h"
 
-#include "fonts.h"
 #include "palette.h"
-#include "picture.h"
-#include "platform.h"
+#include "toolkit/fonts/fonts.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/platform/platform.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -392,6 +392,7 @@ int TApplication::Run()
         return 1;
     if (!mainForm_)
         return 0;
+    Platform::FitToScreen(mainForm_);
     mainForm_->show();
     taskbarEntry_ = Platform::MakeTaskbarEntry(mainForm_, Title());
     mainForm_->raise();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls.h"
-#include "platformstart.h"
-#include "windowoptions.h"
-#include "windowwatch.h"
+#include "toolkit/platform/platformstart.h"
+#include "toolkit/platform/windowoptions.h"
+#include "toolkit/platform/windowwatch.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -5,9 +5,9 @@
 
 #include "tasktexts.h"
 
-#include "toolkit/announce.h"
 #include "toolkit/extctrls.h"
 #include "toolkit/forms.h"
+#include "toolkit/platform/announce.h"
 #include "toolkit/stdctrls.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
-# What kalimbara.exe needs beside it to start on a Windows computer without Qt: the Qt plugins it
-# loads at run time, named here because nothing links them, and every DLL that the program and
-# these plugins link, looked up in Qt's folder and in the compiler's (deploy-dlls.cmake). Qt
-# looks for plugins in folders beside the program, so the folder needs no qt.conf.
+# What kalimbara.exe needs to start on a Windows computer without Qt: the Qt plugins it loads, named
+# here because nothing in the program names them: the windows platform, its style, and the image
+# formats of the pictures and of the icon (the program decodes a JPEG itself, but Qt's reader
+# tells it the picture's format and size).
 set(kalimbara_plugins
     platforms Qt6::QWindowsIntegrationPlugin
     styles Qt6::QWindowsVistaStylePlugin
@@ -9,6 +9,16 @@ set(kalimbara_plugins
     imageformats Qt6::QJpegPlugin
     imageformats Qt6::QICOPlugin
 )
+# A static Qt links them into the program: these and no others of their types (by default it
+# would link every plugin of a type it has), and the program needs nothing beside it.
+if(KALIMBARA_STATIC_QT)
+    qt_import_plugins(kalimbara INCLUDE_BY_TYPE ${kalimbara_plugins})
+    return()
+endif()
+
+# With a Qt of DLLs they go beside the program, with every DLL that the program and these
+# plugins link, looked up in Qt's folder and in the compiler's (deploy-dlls.cmake). Qt looks for
+# plugins in folders beside the program, so the folder needs no qt.conf.
 set(plugin_files)
 while(kalimbara_plugins)
     list(POP_FRONT kalimbara_plugins type plugin)

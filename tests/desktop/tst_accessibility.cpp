@@ -1,9 +1,9 @@
 #include "formfixture.h"
-#include "tasktexts.h"
 #include "taskset.h"
+#include "tasktexts.h"
 #include "told.h"
 
-#include "toolkit/announce.h"
+#include "toolkit/platform/announce.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

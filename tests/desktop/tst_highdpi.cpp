@@ -144,8 +144,15 @@ void TestHighDpi::taskPicturesKeptCompact_data()
 
     QTest::newRow("task 1, typeset") << 1 << QImage::Format_Grayscale8;
     QTest::newRow("task 6, typeset") << 6 << QImage::Format_Grayscale8;
+#ifdef KALIMBARA_LEAVE_OUT_UNSHOWN
+    // The scanned pages are tasks no pass shows: a build that leaves them out holds a flat grey
+    // page of the same size in their place.
+    QTest::newRow("task 7, left out") << 7 << QImage::Format_Grayscale8;
+    QTest::newRow("task 10, left out") << 10 << QImage::Format_Grayscale8;
+#else
     QTest::newRow("task 7, scanned") << 7 << QImage::Format_RGB888;
     QTest::newRow("task 10, scanned") << 10 << QImage::Format_RGB888;
+#endif
 }
 
 void TestHighDpi::taskPicturesKeptCompact()

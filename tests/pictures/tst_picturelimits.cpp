@@ -2,8 +2,8 @@
 // that is not where a frame can be: the program's decoders refuse them, and refuse a huge one
 // before they allocate what its header claims. A picture at the limit still decodes.
 
-#include "toolkit/picturedecoder.h"
-#include "toolkit/picturelimits.h"
+#include "toolkit/pictures/picturedecoder.h"
+#include "toolkit/pictures/picturelimits.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -3,7 +3,7 @@
 // they stay white, and the twice-as-large twins; and decoded whole by the program's own readers.
 
 #include "taskset.h"
-#include "toolkit/picture.h"
+#include "toolkit/pictures/picture.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "toolkit/commandline.h"
-#include "toolkit/windowoptions.h"
+#include "toolkit/platform/commandline.h"
+#include "toolkit/platform/windowoptions.h"
 
 #include <QApplication>
 #include <QProcess>

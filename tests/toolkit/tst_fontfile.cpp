@@ -1,4 +1,4 @@
-#include "toolkit/fontfile.h"
+#include "toolkit/fonts/fontfile.h"
 
 #include <QFile>
 #include <QTest>

@@ -15,6 +15,7 @@ with WebGL on SwiftShader, and is driven through the DevTools protocol over a pi
 real X input from xdotool, and what the page shows is read from the X screen.
 """
 
+import base64
 import errno
 import functools
 import http.server
@@ -1145,6 +1146,358 @@ def announcements(page, url):
           told("wrong", wrong + 1))
 
 
+# ---- The window on every screen, by touch and by mouse -----------------------------------------
+
+# Phones and tablets, emulated over the DevTools protocol: a viewport in CSS pixels, the device
+# pixels to a CSS pixel, a mobile browser (which reads the page's viewport tag) and touch; and
+# whether the device is turned the other way up while the program runs, before its passes.
+SCREENS = (
+    ("a phone on its side", 844, 390, 2, True),
+    ("a phone upright", 390, 844, 2, False),
+    ("a phone on its side, 3 device pixels", 844, 390, 3, False),
+    ("a phone upright, 3 device pixels", 390, 844, 3, False),
+    ("a tablet on its side", 1024, 768, 2, False),
+    ("a tablet upright", 768, 1024, 2, True),
+)
+# A desktop's page zoomed as its user zooms it, from 100 % by Ctrl - and Ctrl +, real keys to the
+# browser: a zoom changes the device pixel ratio and the viewport at once, while the program runs,
+# which no emulation does alike. Chromium's steps: 90, 80, 75, 67, 50 and 110, 125, 150, 175, 200.
+# At 125 % the window still fits the X screen's 1280 x 1024 at its own size: only its device
+# pixels change.
+ZOOMS = (("50 %", 0.5, ("ctrl+minus",) * 5), ("100 %", 1, ()), ("125 %", 1.25, ("ctrl+plus",) * 2),
+         ("200 %", 2, ("ctrl+plus",) * 5))
+
+# Where the page shows the window, and what its layout makes of the viewport, in CSS pixels.
+FITTED = """(() => {
+    const canvas = document.getElementById('screen'), root = document.documentElement;
+    const r = canvas.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height,
+             viewportWidth: root.clientWidth, viewportHeight: root.clientHeight,
+             scrollWidth: root.scrollWidth, scrollHeight: root.scrollHeight,
+             pixelsWidth: canvas.width, pixelsHeight: canvas.height,
+             zoom: visualViewport.scale, offsetX: visualViewport.offsetLeft,
+             offsetY: visualViewport.offsetTop, scrollX: window.scrollX, scrollY: window.scrollY,
+             selection: getSelection().toString(), selectionType: getSelection().type };
+})()"""
+
+
+def emulate(page, width, height, ratio):
+    page.send("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
+                                                      "deviceScaleFactor": ratio, "mobile": True})
+    page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+
+def emulation_ended(page):
+    page.send("Emulation.clearDeviceMetricsOverride")
+    page.send("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
+def magick(image, size, *operations):
+    """The image through ImageMagick's operations, which give it size."""
+    data = subprocess.run([CONVERT, "-size", f"{image.width}x{image.height}", "-depth", "8",
+                           "rgb:-", *operations, "-depth", "8", "rgb:-"], input=image.data,
+                          capture_output=True, check=True).stdout
+    return Image(size[0], size[1], data)
+
+
+class FittedProgram:
+    """The program in the tab wherever the page shows it, at ratio device pixels to a CSS pixel:
+    its place in CSS pixels, what it shows in the page's own screenshots (device pixels), and
+    presses at a control's place there, by touch (the DevTools protocol's touch events), by the
+    protocol's mouse, or by real X clicks from the viewport's origin on the X screen (origin)."""
+
+    def __init__(self, page, ratio, url=None, origin=None):
+        self.page, self.ratio, self.origin = page, ratio, origin
+        if url:
+            page.evaluate("window.__replaced = true")
+            page.open(url)
+            wait_for("the first frame", lambda: new_document_drawn(page),
+                     seen=lambda: page_says(page))
+        self.measure()
+
+    def measure(self):
+        self.geometry = self.page.evaluate(FITTED)
+        return self.geometry
+
+    def device(self):
+        """The window's place in the screenshots."""
+        g, r = self.geometry, self.ratio
+        return (round(g["left"] * r), round(g["top"] * r), round(g["width"] * r),
+                round(g["height"] * r))
+
+    def shot(self):
+        data = self.page.send("Page.captureScreenshot", {"format": "png"})["data"]
+        with tempfile.NamedTemporaryFile(suffix=".png") as file:
+            file.write(base64.b64decode(data))
+            file.flush()
+            return read_picture(file.name)
+
+    def settle(self):
+        """The screenshot once the window no longer changes between two of them."""
+        last, steady = self.shot(), 0
+        end = time.monotonic() + PATIENCE
+        while steady < 2:
+            check(time.monotonic() < end, "the window does not settle")
+            now = self.shot()
+            steady = steady + 1 if now.crop(self.device()) == last.crop(self.device()) else 0
+            last = now
+        return last
+
+    def at(self, name, dx=0.0, dy=0.0):
+        """A point of the control's in CSS pixels, dx and dy in the window's own pixels away from
+        where a click on it lands."""
+        g = self.geometry
+        x, y = click_point(name)
+        scale = g["width"] / client_size()[0]
+        return (g["left"] + (x + dx) * scale, g["top"] + (y + dy) * scale)
+
+    def touch(self, kind, points):
+        self.page.send("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y, "id": 1} for x, y in points]})
+
+    def tap(self, name, slide=None):
+        """A finger down on the control, moved in ten steps by slide (in the window's pixels)
+        where given, and lifted."""
+        self.touch("touchStart", [self.at(name)])
+        if slide:
+            for step in range(1, 11):
+                self.touch("touchMove", [self.at(name, slide[0] * step / 10, slide[1] * step / 10)])
+        self.touch("touchEnd", [])
+
+    def gesture(self, point, **details):
+        """A gesture of the browser's own by touch, at a point in CSS pixels: taps, long presses."""
+        self.page.send("Input.synthesizeTapGesture", {"x": point[0], "y": point[1],
+                                                      "gestureSourceType": "touch", **details})
+
+    def drag(self, point, distance):
+        self.page.send("Input.synthesizeScrollGesture", {
+            "x": point[0], "y": point[1], "xDistance": distance[0], "yDistance": distance[1],
+            "gestureSourceType": "touch", "speed": 1200})
+
+    def click(self, name):
+        x, y = self.at(name)
+        if self.origin:
+            xdotool("mousemove", "--sync", round(self.origin[0] + x * self.ratio),
+                    round(self.origin[1] + y * self.ratio))
+            xdotool("click", "1")
+            return
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.page.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                                        "button": "left", "clickCount": 1})
+
+
+def drawn_as(shot, reference):
+    """How far a screenshot of the window, in its device pixels, is from the window at its own
+    size (reference) scaled to them: the largest difference of a cell's mean colour (a cell is
+    eight by eight of the window's pixels), and the dark pixels with nothing dark near them in
+    the reference. A patch or a line that nothing draws shows in both, a whole window in
+    neither."""
+    w, h = shot.width, shot.height
+    expected = magick(reference, (w, h), "-resize", f"{w}x{h}!")
+    cells = (reference.width // 8, reference.height // 8)
+    mean = lambda image: magick(image, cells, "-scale", f"{cells[0]}x{cells[1]}!").data
+    worst = max(abs(a - b) for a, b in zip(mean(shot), mean(expected)))
+    dark = [max(expected.data[i:i + 3]) < 160 for i in range(0, len(expected.data), 3)]
+    stray = []
+    for y in range(h):
+        for x in range(w):
+            i = (y * w + x) * 3
+            if max(shot.data[i:i + 3]) >= 60:
+                continue
+            if not any(dark[v * w + u] for v in range(max(0, y - 2), min(h, y + 3))
+                       for u in range(max(0, x - 2), min(w, x + 3))):
+                stray.append((x, y))
+    return worst, stray
+
+
+def fitted(program, name, ratio, reference):
+    """The window is shown whole, in the middle of the viewport, at its own size where that fits
+    and else at the largest that fits; nothing to scroll; drawn for the device pixels it has (where
+    the screen has fewer than the window, for its own); every part drawn as at its own size."""
+    W, H = client_size()
+    g = program.measure()
+    check(program.page.evaluate(f"matchMedia('(resolution: {ratio}dppx)').matches"),
+          f"{name}: the screen has not {ratio} device pixels to a CSS pixel")
+    room = (g["viewportWidth"], g["viewportHeight"])
+    check((g["scrollWidth"], g["scrollHeight"]) == room,
+          f"{name}: the page is {g['scrollWidth']} x {g['scrollHeight']} in a viewport of "
+          f"{room[0]} x {room[1]}: it scrolls")
+    fits = min(1, room[0] / W, room[1] / H)
+    size = (round(W * fits), round(H * fits))
+    check((g["width"], g["height"]) == size,
+          f"{name}: the window is {g['width']} x {g['height']}, not {size[0]} x {size[1]}, the "
+          f"largest that fits {room[0]} x {room[1]}")
+    check(0 <= g["left"] and g["left"] + g["width"] <= room[0] and 0 <= g["top"]
+          and g["top"] + g["height"] <= room[1],
+          f"{name}: the window is not inside the viewport: {g}")
+    check(abs(g["left"] - (room[0] - size[0]) / 2) <= 1
+          and abs(g["top"] - (room[1] - size[1]) / 2) <= 1,
+          f"{name}: the window at {g['left']}, {g['top']} is not in the middle of {room}")
+    # Where the screen has fewer device pixels than the window has pixels, the window's own.
+    scale = min(size[0] / W, size[1] / H)
+    pixels = [max(side * ratio, side / scale) for side in size]
+    check(abs(g["pixelsWidth"] - pixels[0]) <= 1 and abs(g["pixelsHeight"] - pixels[1]) <= 1,
+          f"{name}: the window is drawn in {g['pixelsWidth']} x {g['pixelsHeight']} pixels, not "
+          f"{pixels[0]:.0f} x {pixels[1]:.0f}, for {size[0] * ratio} x {size[1] * ratio} device "
+          f"pixels")
+    shot = program.settle()
+    out = os.environ.get("KALIMBARA_SCREENSHOT_DIR")
+    if out:
+        shot.save(os.path.join(out, "web-" + re.sub(r"\W+", "-", name).strip("-") + ".png"))
+    worst, stray = drawn_as(shot.crop(program.device()), reference)
+    print(f"  {name}: viewport {room[0]} x {room[1]} at {ratio}, the window {size[0]} x {size[1]} "
+          f"(scale {size[0] / W:.3f}) drawn in {g['pixelsWidth']} x {g['pixelsHeight']} pixels; "
+          f"cells within {worst} of its own size")
+    check(not stray, f"{name}: {len(stray)} dark device pixels where the window shows none, the "
+                     f"first at {stray[0] if stray else ''} of the window")
+    check(worst <= 64, f"{name}: a part of the window differs from it at its own size by {worst}")
+
+
+class LiveRegion:
+    """What the program puts into the page's live region, press by press: the oracle of what
+    each press did."""
+
+    def __init__(self, page):
+        self.page = page
+        check(page.evaluate(LISTEN_TO_ANNOUNCEMENTS) == "assertive",
+              "the page has no assertive live region")
+        self.heard = 0
+
+    def after(self, what, action, *expected):
+        """Runs action, after which the page must be told the texts expected, in turn, and
+        nothing else."""
+        earlier = self.page.evaluate(f"window.__announced.slice({self.heard})")
+        check(not earlier, f"before {what}, the page was told {earlier}")
+        action()
+        given = wait_for(f"the page to be told of {what}", lambda: (lambda t: t if len(t) >= len(
+            expected) else None)(self.page.evaluate(f"window.__announced.slice({self.heard})")))
+        self.heard += len(given)
+        check(given == list(expected), f"after {what} the page was told {given}, not "
+                                       f"{list(expected)}")
+
+
+def whole_pass(region, press, how):
+    """A whole pass with one wrong answer, every press by press, each told in the live region."""
+    last = facts()["pass"]
+    for task in range(1, last + 1):
+        right = right_option(task)
+        if task > 1:
+            region.after(f"далее to task {task} {how}", lambda: press("Btn_zd"),
+                         facts()["tasks"][task - 1]["told"])
+        else:
+            wrong = wrong_option(task)
+            region.after(f"a wrong answer {how}", lambda: press(f"k{wrong}"), told("wrong", wrong))
+            region.after(f"далее after it {how}", lambda: press("Btn_zd"), told("nextRefused"))
+        region.after(f"the right answer to task {task} {how}", lambda: press(f"k{right}"),
+                     told("lastAnswer" if task == last else "right", right))
+    region.after(f"повторить {how}", lambda: press("Btn_2"), told("restart"))
+
+
+def on_screens(page, url, linux):
+    """Phones both ways up at 2 and 3 device pixels, tablets both ways up, and a phone and a tablet
+    turned as the program runs: the window fits and is drawn, and a whole pass works by touch and
+    by mouse."""
+    W, H = client_size()
+    try:
+        for name, width, height, ratio, turned in SCREENS:
+            emulate(page, width, height, ratio)
+            program = FittedProgram(page, ratio, url)
+            fitted(program, name, ratio, linux)
+            if turned:
+                emulate(page, height, width, ratio)
+                name += ", turned as the program runs"
+                wait_for(f"the window fitted on {name}", lambda: program.measure()["width"] == round(
+                    W * min(1, height / W, width / H)))
+                fitted(program, name, ratio, linux)
+            region = LiveRegion(page)
+            whole_pass(region, program.tap, f"by touch on {name}")
+            whole_pass(region, program.click, f"by mouse on {name}")
+    finally:
+        emulation_ended(page)
+
+
+def zoomed(page, url, linux):
+    """The page zoomed to 50 %, 100 %, 125 % and 200 % while the program runs: the window fits
+    and is drawn, also after a press, and a whole pass works by touch and by real clicks."""
+    W, H = client_size()
+    window, _ = browser_window(page)
+    try:
+        for name, ratio, keys in ZOOMS:
+            page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+            origin = WebProgram(page, url).viewport[:2]
+            for key in keys:
+                xdotool("key", "--window", window, key)
+            wait_for(f"the page at {name}", lambda: page.evaluate(
+                f"matchMedia('(resolution: {ratio}dppx)').matches"))
+            program = FittedProgram(page, ratio, origin=origin)
+            # The layout follows the zoom at once; the program takes it in on its next frame.
+            wait_for(f"the window fitted at {name}", lambda: program.measure()["width"] == round(
+                W * min(1, program.geometry["viewportWidth"] / W,
+                        program.geometry["viewportHeight"] / H)))
+            # A press that changes nothing on show (сброс at 0.00.00.0) draws its button again:
+            # the rest of the window must stay drawn too.
+            program.click("Button3")
+            fitted(program, f"the page at {name}", ratio, linux)
+            region = LiveRegion(page)
+            whole_pass(region, program.tap, f"by touch at {name}")
+            whole_pass(region, program.click, f"by real clicks at {name}")
+            xdotool("key", "--window", window, "ctrl+0")
+            wait_for("the page at 100 %", lambda: page.evaluate(
+                "matchMedia('(resolution: 1dppx)').matches"))
+    finally:
+        xdotool("key", "--window", window, "ctrl+0")
+        page.send("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
+def by_touch(page, url):
+    """On a phone upright, the smallest scale: two quick taps on an answer are two presses, a long
+    press on one is one; a tap that slides off a button presses nothing, also off the window, and
+    the finger's next tap presses; one that stays on it presses it; and neither a double tap, nor
+    a long press, nor a drag, over the window or beside it, zooms, selects or moves anything: the
+    window stays where it was."""
+    name, width, height, ratio, _ = SCREENS[1]
+    emulate(page, width, height, ratio)
+    try:
+        program = FittedProgram(page, ratio, url)
+        region = LiveRegion(page)
+        still = dict(program.measure())
+        beside = (width / 2, program.geometry["top"] / 2)
+
+        def unmoved(what):
+            g = program.measure()
+            moved = {k: (still[k], g[k]) for k in still if g[k] != still[k]}
+            check(not moved, f"after {what} the page changed: {moved}")
+
+        right = right_option(1)
+        wrong = [n for n in range(1, 5) if n != right]
+        region.after("two quick taps on an answer", lambda: program.gesture(
+            program.at(f"k{wrong[0]}"), tapCount=2), *[told("wrong", wrong[0])] * 2)
+        unmoved("two quick taps on an answer")
+        # The press of далее after it is the first the page is told of: the slide pressed nothing.
+        region.after("a tap that slides off an answer, then далее", lambda: (
+            program.tap(f"k{wrong[1]}", slide=(0, 60)), program.tap("Btn_zd")), told("nextRefused"))
+        # The finger lifted beyond the window is lifted for the program too: its next tap presses.
+        region.after("a tap that slides off the window, then далее by the same finger", lambda: (
+            program.tap(f"k{wrong[1]}", slide=(0, -2 * client_size()[1])), program.tap("Btn_zd")),
+            told("nextRefused"))
+        region.after("a tap that slides on an answer", lambda: program.tap(
+            f"k{wrong[2]}", slide=(3, 3)), told("wrong", wrong[2]))
+        for where, point in (("over the window", program.at("Shp_z")), ("beside it", beside)):
+            program.gesture(point, tapCount=2)
+            unmoved(f"a double tap {where}")
+            program.gesture(point, duration=1500)
+            unmoved(f"a long press {where}")
+            program.drag(point, (-80, -160))
+            unmoved(f"a drag {where}")
+        region.after("a long press on an answer", lambda: program.gesture(
+            program.at(f"k{right}"), duration=1500), told("right", right))
+        unmoved("a long press on an answer")
+        print(f"  {name}: double taps, long presses, slides and drags by touch, the window at "
+              f"{still['width']} x {still['height']} throughout")
+    finally:
+        emulation_ended(page)
+
+
 # ---- Running --------------------------------------------------------------------------------------
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -1209,6 +1562,12 @@ def run_tests():
             case(name, body)
         case("nginx with brotli serves what the bench counts", brotli_from_nginx, page)
         case("every press is told in the page's live region", announcements, page, url)
+        case("on phones and tablets the window fits, drawn, and works by touch and by mouse",
+             on_screens, page, url, linux)
+        case("zoomed to 50 % to 200 % the window fits, drawn, and works by touch and by real "
+             "clicks", zoomed, page, url, linux)
+        case("by touch: a tap is a press, two are two, a slide off none; nothing zooms, selects or "
+             "scrolls", by_touch, page, url)
     finally:
         browser.close()
         server.shutdown()

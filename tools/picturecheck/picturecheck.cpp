@@ -2,7 +2,7 @@
 // program decodes it when it first draws it, and fails the build on any that does not decode
 // whole: a damaged or oversized picture is found here, not by a pupil in the middle of a pass.
 
-#include "toolkit/picturedecoder.h"
+#include "toolkit/pictures/picturedecoder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -46,8 +46,8 @@ int main(int argc, char *argv[])
         const QString why = whyNotWhole(path);
         if (why.isEmpty())
             continue;
-        std::fprintf(stderr, "picturecheck: %s does not decode whole: %s\n",
-                     qPrintable(path), qPrintable(why));
+        std::fprintf(stderr, "picturecheck: %s does not decode whole: %s\n", qPrintable(path),
+                     qPrintable(why));
         ++failed;
     }
     if (failed)

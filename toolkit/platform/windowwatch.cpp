@@ -1,7 +1,7 @@
 #include "windowwatch.h"
 
-#include "forms.h"
 #include "platform.h"
+#include "toolkit/forms.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -88,6 +88,11 @@ public:
 // Called once the main window is shown; null where the window holds its own entry.
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QString &title);
 
+// Called once, before the main window is first shown. Where the screen may be smaller than the
+// window (a browser's viewport), the window is shown whole on it, scaled down as one where it
+// must be, from then on and whenever the screen changes.
+void FitToScreen(QWidget *mainWindow);
+
 // What a native event of the window system tells that another program did to a native window:
 // destroyed it rather than closed it (the window system will show it no more, and nothing can
 // close it), or withdrew it from the screen, not as the window manager minimises a window, so that

@@ -340,6 +340,9 @@ QMargins FrameMargins(const QWidget *)
     return {};
 }
 
+// On a desktop the form fits itself to the screen's available area as it is placed.
+void FitToScreen(QWidget *) {}
+
 // The window manager tells a window the frame it will get, on request, before the window is on
 // screen (_NET_REQUEST_FRAME_EXTENTS), as it tells a window on screen the frame it has: in the
 // window's _NET_FRAME_EXTENTS.

@@ -3,6 +3,8 @@
 
 #include "platform.h"
 
+#include "pagefit.h"
+
 #include <emscripten.h>
 
 #include <cstdint>
@@ -86,6 +88,12 @@ bool FramesByClientArea()
 QMargins FrameMargins(const QWidget *)
 {
     return {};
+}
+
+// The page may be smaller than the window: a phone, a tablet, a zoomed page.
+void FitToScreen(QWidget *mainWindow)
+{
+    PageFit::Follow(mainWindow);
 }
 
 QMargins FrameToCome(QWidget *)

@@ -254,6 +254,9 @@ QRect AvailableArea(const QScreen *screen)
     return QRect(work.left, work.top, work.right - work.left, work.bottom - work.top);
 }
 
+// On a desktop the form fits itself to the screen's available area as it is placed.
+void FitToScreen(QWidget *) {}
+
 std::unique_ptr<TaskbarEntry> MakeTaskbarEntry(QWidget *mainWindow, const QString &title)
 {
     // Under Qt's offscreen platform, as in the widget tests, there is no taskbar to hold an entry.

@@ -1,8 +1,8 @@
 #include "fonts.h"
 
-#include "classes.h"
 #include "fontfile.h"
-#include "platform.h"
+#include "toolkit/classes.h"
+#include "toolkit/platform/platform.h"
 
 #include <QFontDatabase>
 #include <QResource>

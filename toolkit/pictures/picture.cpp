@@ -1,9 +1,9 @@
 #include "picture.h"
 
-#include "classes.h"
 #include "decodeworker.h"
 #include "imagereaders.h"
 #include "picturelimits.h"
+#include "toolkit/classes.h"
 
 #include <QBuffer>
 #include <QFile>
