@@ -146,7 +146,7 @@ if os.path.exists(web_path):
         row("Web version, bytes over the wire with brotli, a first visit (nginx, headers included)",
             f"{wire:.2f} MB (files {mb(t['bytes'])}, gzip {mb(t['gzip'])}, brotli "
             f"{mb(t['brotli'])}); bare Qt window {mb(b.get('wire_brotli', 0))} "
-            f"(files {mb(b.get('bytes', 0))})", "<= 3.0 MB", verdict(wire <= 3.0))
+            f"(files {mb(b.get('bytes', 0))})", "<= 2.5 MB", verdict(wire <= 2.5))
     if "first_frame" in web and "bare_first_frame" in web:
         k, b = float(web["first_frame"]["ms"]), float(web["bare_first_frame"]["ms"])
         row(f"Web version, page opened to first frame, first visit (Chromium on SwiftShader, "
@@ -166,6 +166,21 @@ if os.path.exists(web_path):
                 f"(median of {web['later_first_frame']['rounds']})",
                 f"{w:.0f} ms (all: {web['later_first_frame']['all']}), ratio to the bare window's "
                 f"first visit {w / b:.2f}")
+    # From Chromium's trace of first visits: V8 compiles each WebAssembly function on its first
+    # call, in the page's main thread, so both figures are work a page opened afresh repeats.
+    k, b = web.get("before_first_frame_kalimbara"), web.get("before_first_frame_bare")
+    if k and b:
+        kc, bc = int(k["compiled"]), int(b["compiled"])
+        row(f"Web version, WebAssembly functions compiled before the first frame, first visit "
+            f"(Chromium's trace, median of {k['rounds']})",
+            f"kalimbara {kc:,} (all: {k['all_compiled']}), bare Qt {bc:,} "
+            f"(all: {b['all_compiled']}), ratio {kc / bc:.2f}",
+            "ratio <= 1.5", verdict(kc / bc <= 1.5))
+        km, bm = float(k["main_thread_ms"]), float(b["main_thread_ms"])
+        row(f"Web version, the page's main thread on the CPU before the first frame, first visit "
+            f"(median of {k['rounds']})",
+            f"kalimbara {km:.0f} ms (all: {k['all_ms']}), bare Qt {bm:.0f} ms "
+            f"(all: {b['all_ms']}), ratio {km / bm:.2f}")
     if "offline_first_frame" in web:
         row("Web version, reload with the server stopped (the same renderer, its compiled code kept)",
             f"first frame {float(web['offline_first_frame']['ms']):.0f} ms",

@@ -28,20 +28,35 @@ KALIMBARA_CACHE=${KALIMBARA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kalimbara}
 # puts these last on its configure line, modules first, in this order, which the key keeps. A
 # feature only one build can do without stays in that build's script.
 #
-# Modules and parts of Qt Gui the program has no use for: tablet events, networking, SQL, D-Bus,
-# printing, XML, session management, and the text document's ODF writer and Markdown.
+# Modules and parts of Qt Core and Gui the program has no use for: tablet events, networking, SQL,
+# D-Bus, printing, XML, session management, and the text document's ODF writer and Markdown; the
+# MIME database carried inside Qt (nothing reads a file by its type), gestures, calendars other
+# than the Gregorian, the fast but large SHA-3, rich text and CSS (the program's texts are
+# plain), the movie and PDF classes, the tray icon, "What's this?".
 # shellcheck disable=SC2034 # read by the scripts that source this file
 kalimbara_qt_unused_modules=(-DFEATURE_tabletevent=OFF -DFEATURE_network=OFF -DFEATURE_sql=OFF
     -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF -DFEATURE_sessionmanager=OFF
-    -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF)
+    -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+    -DFEATURE_mimetype_database=OFF -DFEATURE_gestures=OFF -DFEATURE_hijricalendar=OFF
+    -DFEATURE_jalalicalendar=OFF -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_sha3_fast=OFF
+    -DFEATURE_texthtmlparser=OFF -DFEATURE_cssparser=OFF -DFEATURE_movie=OFF -DFEATURE_pdf=OFF
+    -DFEATURE_systemtrayicon=OFF -DFEATURE_whatsthis=OFF)
 
 # Widgets and parts of them the program has no use for: style sheets, graphics view, the file,
-# colour and font dialogs, wizards, MDI, the calendar, date and time editors, undo.
+# colour and font dialogs, wizards, MDI, the calendar, date and time editors, undo; column views,
+# completers, text browsers, syntax highlighters, dock widgets, tool boxes, status bars, splitters,
+# LCD numbers, dials, splash screens, command link buttons, size grips, rubber bands, error
+# messages, scrollers.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 kalimbara_qt_unused_widgets=(-DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF
     -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
     -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF
-    -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF)
+    -DFEATURE_datetimeedit=OFF -DFEATURE_undocommand=OFF
+    -DFEATURE_columnview=OFF -DFEATURE_completer=OFF -DFEATURE_textbrowser=OFF
+    -DFEATURE_syntaxhighlighter=OFF -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF
+    -DFEATURE_statusbar=OFF -DFEATURE_splitter=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF
+    -DFEATURE_splashscreen=OFF -DFEATURE_commandlinkbutton=OFF -DFEATURE_sizegrip=OFF
+    -DFEATURE_rubberband=OFF -DFEATURE_errormessage=OFF -DFEATURE_scroller=OFF)
 
 # apt-get source through a sources list of our own, so the system's apt lists stay as they are.
 kalimbara_qt_source() {

@@ -39,16 +39,38 @@ kalimbara_emsdk() {
     export EMSDK
 }
 
+# Beside what no cross build needs (qt-from-source.sh), what the web page's program has no use for
+# either, every byte of which a browser would fetch. Core: XML streams, settings files, the item
+# models beyond their base classes. Gui: PPM and XBM images, status tips. Widgets: list, table and
+# tree views, combo boxes, progress bars, line edits (and so spin boxes), radio buttons, stacked
+# widgets, form layouts, tab bars, and the Windows style, none of which the window has or Fusion
+# draws. Qt 6.4.2 itself needs some it might do without: menus, tool buttons, main windows and
+# menu bars (its widgets' compatibility file), the item views' base classes (the styles' private
+# header gets QHash through them), the MIME types (the web platform's drag and drop) and the file
+# system model (the OpenGL widgets' precompiled header).
+kalimbara_web_unused_features=(-DFEATURE_xmlstream=OFF -DFEATURE_settings=OFF
+    -DFEATURE_datawidgetmapper=OFF -DFEATURE_standarditemmodel=OFF -DFEATURE_proxymodel=OFF
+    -DFEATURE_stringlistmodel=OFF -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF
+    -DFEATURE_statustip=OFF -DFEATURE_listview=OFF -DFEATURE_tableview=OFF -DFEATURE_treeview=OFF
+    -DFEATURE_combobox=OFF -DFEATURE_progressbar=OFF -DFEATURE_lineedit=OFF
+    -DFEATURE_radiobutton=OFF -DFEATURE_stackedwidget=OFF -DFEATURE_formlayout=OFF
+    -DFEATURE_tabbar=OFF -DFEATURE_style_windows=OFF)
+
 kalimbara_web_qt() {
     kalimbara_emsdk
     # Static and without threads, so any static server will do (threads would need cross-origin
     # isolation headers); without Qt Test (the browser tests drive the page), and without what no
-    # cross build needs (qt-from-source.sh).
+    # cross build needs (qt-from-source.sh). Debian's emcc
+    # (3.1.6) adds -fno-inline-functions to -Os, which left even Qt's one-line accessors as
+    # functions of their own, each compiled by the browser when first called: inlining is
+    # asked for again.
     kalimbara_qt_build wasm "$(emcc --version | head -n 1; kalimbara_package_versions emscripten)" \
         -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
         -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten -DBUILD_SHARED_LIBS=OFF \
         -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON \
+        -DCMAKE_C_FLAGS=-finline-functions -DCMAKE_CXX_FLAGS=-finline-functions \
         -DFEATURE_thread=OFF -DFEATURE_concurrent=OFF -DFEATURE_testlib=OFF \
+        "${kalimbara_web_unused_features[@]}" \
         "${kalimbara_qt_unused_modules[@]}" "${kalimbara_qt_unused_widgets[@]}"
 }
 
@@ -79,17 +101,22 @@ case "${1:-}" in
     kalimbara_install "${kalimbara_web_test_packages[@]}" "${kalimbara_packages[@]}" \
         "${kalimbara_test_packages[@]}"
     extra=()
+    linux_build=$KALIMBARA_BUILD
     if [ "$1" = --bench ]; then
         # The yardstick: an empty Qt window of the same size, built with the same Qt.
         cmake --build "$KALIMBARA_WEB_BUILD" --target bare_window
         extra=("$KALIMBARA_WEB_BUILD/bare-site")
+        # The window's size and places, as the Linux build's tests export them: bench/run's own
+        # Linux build has no tests, so they come from the ordinary one.
+        linux_build=$KALIMBARA_ROOT/build
+        KALIMBARA_BUILD=$linux_build kalimbara_build_targets kalimbara_facts_data >/dev/null
     else
         # The Linux program, whose window the page must show as it is, and its end-to-end tests,
         # which drive the page too.
         kalimbara_build >/dev/null
     fi
     "$KALIMBARA_ROOT/tests/e2e/run-under-xvfb.sh" python3 "$KALIMBARA_ROOT/tests/web/browser.py" \
-        "$1" "$KALIMBARA_WEB_BUILD/site" "$KALIMBARA_BUILD" "${@:2}" "${extra[@]}"
+        "$1" "$KALIMBARA_WEB_BUILD/site" "$linux_build" "${@:2}" "${extra[@]}"
     ;;
 *)
     echo "usage: $0 [--test | --bench RESULTS_FILE]" >&2

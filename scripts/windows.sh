@@ -57,26 +57,14 @@ fi
 # second time. Qt's FreeType is what its offscreen platform, on which the widget tests run, draws
 # text with.
 #
-# Beside what no cross build needs (qt-from-source.sh), what this one leaves out as well. Core: the
-# MIME database carried inside Qt (nothing reads a file by its type), gestures, calendars other
-# than the Gregorian, time zones, the date-time parser, file watching, the fast but large SHA-3.
-# Gui: rich text (the program's texts are plain), the picture, movie and PDF classes, the tray
-# icon, "What's this?". Widgets: those no window of the program has and the Windows style does
-# not draw (it draws most of the others, so they stay), and Fusion, which Windows has no use for
-# (it shows its own style).
-kalimbara_windows_unused_features=(-DFEATURE_mimetype_database=OFF -DFEATURE_gestures=OFF
-    -DFEATURE_hijricalendar=OFF -DFEATURE_jalalicalendar=OFF -DFEATURE_islamiccivilcalendar=OFF
-    -DFEATURE_timezone=OFF -DFEATURE_datetimeparser=OFF -DFEATURE_filesystemwatcher=OFF
-    -DFEATURE_sha3_fast=OFF
-    -DFEATURE_texthtmlparser=OFF -DFEATURE_cssparser=OFF -DFEATURE_picture=OFF -DFEATURE_movie=OFF
-    -DFEATURE_pdf=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_whatsthis=OFF
-    -DFEATURE_columnview=OFF -DFEATURE_completer=OFF -DFEATURE_textbrowser=OFF
-    -DFEATURE_syntaxhighlighter=OFF -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF
-    -DFEATURE_statusbar=OFF -DFEATURE_splitter=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF
-    -DFEATURE_splashscreen=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_commandlinkbutton=OFF
-    -DFEATURE_sizegrip=OFF -DFEATURE_rubberband=OFF -DFEATURE_effects=OFF
-    -DFEATURE_graphicseffect=OFF -DFEATURE_errormessage=OFF -DFEATURE_progressdialog=OFF
-    -DFEATURE_scroller=OFF -DFEATURE_style_fusion=OFF)
+# Beside what no cross build needs (qt-from-source.sh), what this one leaves out as well. Core: time
+# zones, the date-time parser, file watching. Gui: the picture class. Widgets: those no window of
+# the program has and the Windows style does not draw (it draws most of the others, so they stay),
+# and Fusion, which Windows has no use for (it shows its own style).
+kalimbara_windows_unused_features=(-DFEATURE_timezone=OFF -DFEATURE_datetimeparser=OFF
+    -DFEATURE_filesystemwatcher=OFF -DFEATURE_picture=OFF
+    -DFEATURE_keysequenceedit=OFF -DFEATURE_effects=OFF -DFEATURE_graphicseffect=OFF
+    -DFEATURE_progressdialog=OFF -DFEATURE_style_fusion=OFF)
 kalimbara_qt_build windows \
     "$(x86_64-w64-mingw32-g++-posix --version | head -n 1; kalimbara_package_versions "${kalimbara_mingw_packages[@]}")" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \

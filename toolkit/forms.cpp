@@ -372,6 +372,15 @@ void TApplication::Initialize()
         QApplication::setPalette(LightPalette());
     }
     Fonts::RegisterStandIns();
+    if (Platform::ShowsWindowIconAtStart())
+        useWindowIcon();
+}
+
+void TApplication::useWindowIcon()
+{
+    if (windowIconSet_)
+        return;
+    windowIconSet_ = true;
     // Read as an icon file by name: the resource name has no suffix, and to learn the kind of
     // file from its contents Qt would load the whole MIME database.
     QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/MAINICON"), "ICO")));
@@ -421,10 +430,13 @@ QString TApplication::Title() const
 
 void TApplication::ShowException(const QString &message)
 {
-    if (errorReport_)
+    if (errorReport_) {
         errorReport_(Title(), message);
-    else
+    } else {
+        // The box's frame shows the program's icon, wherever the main window does not.
+        useWindowIcon();
         QMessageBox::critical(mainForm_, Title(), message);
+    }
 }
 
 void TApplication::definitionFailed(const char *message)

@@ -171,6 +171,9 @@ public:
 
 private:
     void definitionFailed(const char *message);
+    // Gives the application its icon, once: as it starts where the icon is on show from the
+    // start, else before the first window that shows it.
+    void useWindowIcon();
     // A picture of a window already read whose data does not decode.
     void readErrorFound(const QString &message);
 
@@ -185,6 +188,7 @@ private:
     bool failed_ = false;
     int exitCode_ = 0;
     bool readErrorShown_ = false;
+    bool windowIconSet_ = false;
     ErrorReport errorReport_;
 };
 

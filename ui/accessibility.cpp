@@ -324,7 +324,9 @@ template <class Reading> QAccessibleInterface *Make(QWidget *widget)
 
 // Qt asks the factories for a control by each class name of its meta-object in turn, its own
 // first, so the toolkit's classes are answered here before Qt's widget factory answers for the Qt
-// widgets they are made of.
+// widgets they are made of. The answer for a class name is the reading of the nearest class of
+// the control's that has one, found at the first question: for each name no factory answers, Qt
+// would look through the description of every plugin built into the program.
 const struct
 {
     const char *className;
@@ -336,13 +338,15 @@ const struct
     {"TGroupBox", Make<GroupBoxAccessible>},
 };
 
-QAccessibleInterface *ReadingFactory(const QString &className, QObject *object)
+QAccessibleInterface *ReadingFactory(const QString &, QObject *object)
 {
     if (!object->isWidgetType())
         return nullptr;
-    for (const auto &reading : Readings) {
-        if (className == QLatin1String(reading.className))
-            return reading.make(static_cast<QWidget *>(object));
+    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
+        for (const auto &reading : Readings) {
+            if (qstrcmp(meta->className(), reading.className) == 0)
+                return reading.make(static_cast<QWidget *>(object));
+        }
     }
     return nullptr;
 }

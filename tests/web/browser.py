@@ -1588,7 +1588,93 @@ def first_frames(page, url, loads):
     return times
 
 
-def run_bench(results, bare_site, rounds=5):
+# Set by the bench beside the page hook: the first drawing call on a WebGL context leaves a mark
+# in the browser's trace, so that the trace can be cut at the first frame.
+FIRST_FRAME_MARK = "kalimbara first frame"
+FIRST_FRAME_MARK_HOOK = """
+(() => {
+  let marked = false;
+  for (const kind of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!kind) continue;
+    for (const name of ["drawArrays", "drawElements"]) {
+      const original = kind.prototype[name];
+      kind.prototype[name] = function (...args) {
+        if (!marked) { marked = true; performance.mark("%s"); }
+        return original.apply(this, args);
+      };
+    }
+  }
+})();
+""" % FIRST_FRAME_MARK
+# V8 compiles a WebAssembly function when it is first called (wasm.CompileLazy in v8.wasm); the
+# renderer's tasks are the toplevel slices of its main thread; the mark is a user timing.
+TRACE_CATEGORIES = ["v8.wasm", "toplevel", "blink.user_timing", "__metadata"]
+
+
+def traced(browser, load):
+    """The events Chromium traces while load() runs, from every process of the browser."""
+    events, done = [], threading.Event()
+
+    def listen(message):
+        if message.get("method") == "Tracing.dataCollected":
+            events.extend(message["params"]["value"])
+        elif message.get("method") == "Tracing.tracingComplete":
+            done.set()
+
+    browser.listeners.append(listen)
+    try:
+        browser.send("Tracing.start", {"traceConfig": {"includedCategories": TRACE_CATEGORIES},
+                                       "transferMode": "ReportEvents"})
+        try:
+            load()
+        finally:
+            browser.send("Tracing.end")
+            check(done.wait(PATIENCE), "the browser's trace did not come in")
+    finally:
+        browser.listeners.remove(listen)
+    return events
+
+
+def before_first_frame(events):
+    """From a trace of one page load: how many WebAssembly functions V8 compiled in the page's
+    renderer before the first frame, and how long the renderer's main thread worked until then
+    (its time on the CPU in its tasks, from the page's navigation start), in ms."""
+    marks = [e for e in events
+             if e.get("name") == FIRST_FRAME_MARK and e.get("cat") == "blink.user_timing"]
+    check(len(marks) == 1, f"{len(marks)} first-frame marks in the trace")
+    mark = marks[0]
+    pid, end = mark["pid"], mark["ts"]
+    main = {e["tid"] for e in events if e.get("pid") == pid and e.get("ph") == "M"
+            and e.get("name") == "thread_name" and e["args"].get("name") == "CrRendererMain"}
+    check(main, "no renderer main thread in the trace")
+    starts = [e["ts"] for e in events if e.get("pid") == pid and e.get("name") == "navigationStart"
+              and e["ts"] <= end]
+    check(starts, "no navigation start in the trace")
+    start = min(starts)
+    compiled = sum(1 for e in events if e.get("pid") == pid and e.get("name") == "wasm.CompileLazy"
+                   and start <= e["ts"] < end)
+    check(compiled, "V8 traced no WebAssembly function compiled: its events are named otherwise")
+    # Toplevel slices nest; only the outermost count, each up to the mark.
+    tasks = sorted((e for e in events if e.get("pid") == pid and e.get("tid") in main
+                    and e.get("ph") == "X" and e.get("cat") == "toplevel"
+                    and start <= e["ts"] < end), key=lambda e: e["ts"])
+    cpu, reach = 0, 0
+    for task in tasks:
+        if task["ts"] >= reach:
+            reach = task["ts"] + task.get("dur", 0)
+            whole = task.get("dur", 0)
+            part = (min(reach, end) - task["ts"]) / whole if whole else 1
+            cpu += task.get("tdur", whole) * part
+    return compiled, cpu / 1000
+
+
+def traced_first_visit(browser, page, url):
+    page.open("about:blank")
+    time.sleep(0.3)
+    return before_first_frame(traced(browser, lambda: WebProgram(page, url, timeout=60)))
+
+
+def run_bench(results, bare_site, rounds=5, traced_rounds=3):
     files = site_files(SITE)
     sizes = {n: tuple(os.path.getsize(os.path.join(SITE, n + s)) for s in ("", ".gz", ".br"))
              for n in files}
@@ -1599,16 +1685,18 @@ def run_bench(results, bare_site, rounds=5):
     os.symlink(os.path.abspath(bare_site), os.path.join(deployment.root, "school", "bare"))
     # An origin for every cold load, so nothing of one load is cached for the next.
     ports = set()
-    while len(ports) < 2 * rounds:
+    while len(ports) < 2 * (rounds + traced_rounds):
         ports.add(free_port())
     ports = sorted(ports)
     nginx = Nginx(deployment.root, ports)
     browser = Chromium()
     kalimbara, bare, warm, later = [], [], [], []
+    work = {"kalimbara": [], "bare": []}
     offline_ms = None
     wire = {}
     try:
         page = Page(browser)
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_FRAME_MARK_HOOK})
         program_url = lambda port: deployment.url(port)
         bare_url = lambda port: f"http://127.0.0.1:{port}/school/bare/bare.html"
         for r in range(rounds):
@@ -1633,6 +1721,12 @@ def run_bench(results, bare_site, rounds=5):
                 bare += first_frames(page, bare_url, [b_port])
             if r == 0:
                 wire["bare"] = sum(a["bytes"] for a in nginx.answers(b_port))
+        # First visits again, traced (which slows them, so they are timed above untraced): the
+        # work of each program before its first frame.
+        for r in range(traced_rounds):
+            k_port, b_port = ports[2 * (rounds + r)], ports[2 * (rounds + r) + 1]
+            work["kalimbara"].append(traced_first_visit(browser, page, program_url(k_port)))
+            work["bare"].append(traced_first_visit(browser, page, bare_url(b_port)))
         # With the server stopped, a reload of the program still starts it.
         WebProgram(page, program_url(ports[0]))
         nginx.stop()
@@ -1656,6 +1750,13 @@ def run_bench(results, bare_site, rounds=5):
             out.write(f"web {name} ms={statistics.median(times):.0f} rounds={len(times)} "
                       f"all={','.join(f'{t:.0f}' for t in times)}\n")
         out.write(f"web offline_first_frame ms={offline_ms:.0f}\n")
+        for name in ("kalimbara", "bare"):
+            compiled = [c for c, _ in work[name]]
+            cpu = [t for _, t in work[name]]
+            out.write(f"web before_first_frame_{name} compiled={statistics.median(compiled):.0f} "
+                      f"main_thread_ms={statistics.median(cpu):.0f} rounds={len(cpu)} "
+                      f"all_compiled={','.join(str(c) for c in compiled)} "
+                      f"all_ms={','.join(f'{t:.0f}' for t in cpu)}\n")
     print(open(results).read(), end="")
     return 0
 

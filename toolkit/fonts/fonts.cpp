@@ -4,11 +4,37 @@
 #include "toolkit/classes.h"
 #include "toolkit/platform/platform.h"
 
-#include <QDir>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 namespace Fonts {
+
+namespace {
+
+// The files in a folder of the program's resources, by name, read from the resource tree itself.
+// A directory listing (QDir) would also match each name against a wildcard, sort with a comparator
+// of its own and read each entry's details: in a web page, where each function is compiled on its
+// first call, some sixty functions more before the first frame.
+QStringList resourceFiles(const QString &folder)
+{
+    struct Entry : QResource
+    {
+        using QResource::children;
+        using QResource::isFile;
+        using QResource::QResource;
+    };
+    QStringList files;
+    for (const QString &name : Entry(folder).children()) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (Entry(path).isFile())
+            files << path;
+    }
+    files.sort(Qt::CaseInsensitive);
+    return files;
+}
+
+} // namespace
 
 void RegisterStandIns()
 {
@@ -17,13 +43,11 @@ void RegisterStandIns()
         return;
     Platform::PrepareFonts();
     // The faces the build carries, all of them (toolkit/CMakeLists.txt names them).
-    const QDir carried(QStringLiteral(":/fonts"));
-    const QStringList faces = carried.entryList(QDir::Files);
+    const QStringList faces = resourceFiles(QStringLiteral(":/fonts"));
     if (faces.isEmpty())
         qFatal("the program carries no fonts");
     bool refused = false;
-    for (const QString &face : faces) {
-        const QString file = carried.filePath(face);
+    for (const QString &file : faces) {
         // Read where the resource lies, so that neither registering the face nor opening it for
         // each font copies the file.
         const QByteArray data = ResourceData(file);

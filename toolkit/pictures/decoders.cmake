@@ -4,6 +4,7 @@
 # built on its own.
 add_library(kalimbara_decoders STATIC
     "${CMAKE_CURRENT_LIST_DIR}/gifcheck.cpp" "${CMAKE_CURRENT_LIST_DIR}/gifcheck.h"
+    "${CMAKE_CURRENT_LIST_DIR}/imagereaders.cpp" "${CMAKE_CURRENT_LIST_DIR}/imagereaders.h"
     "${CMAKE_CURRENT_LIST_DIR}/jpegdecoder.cpp" "${CMAKE_CURRENT_LIST_DIR}/jpegdecoder.h"
     "${CMAKE_CURRENT_LIST_DIR}/picturedecoder.cpp" "${CMAKE_CURRENT_LIST_DIR}/picturedecoder.h"
     "${CMAKE_CURRENT_LIST_DIR}/picturelimits.h"

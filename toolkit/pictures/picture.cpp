@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include "decodeworker.h"
+#include "imagereaders.h"
 #include "picturelimits.h"
 #include "toolkit/classes.h"
 
@@ -67,9 +68,16 @@ std::shared_ptr<const TGraphic> TGraphic::FromHeader(QByteArray data, int ratio,
 {
     QBuffer buffer;
     buffer.setData(data);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    const QSize pixels = reader.size();
+    QByteArray format = FormatBySignature(data);
+    QSize pixels;
+    buffer.open(QIODevice::ReadOnly);
+    if (const auto reader = BuiltInReader(&buffer, format)) {
+        pixels = ReadSize(*reader);
+    } else {
+        QImageReader anyReader(&buffer);
+        format = anyReader.format();
+        pixels = anyReader.size();
+    }
     // A picture larger than any the program decodes is refused as its header is read, not as
     // it is first drawn.
     if (format.isEmpty() || !pixels.isValid() || pixels.isEmpty() ||

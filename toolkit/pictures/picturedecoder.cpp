@@ -1,11 +1,14 @@
 #include "picturedecoder.h"
 
 #include "gifcheck.h"
+#include "imagereaders.h"
 #include "jpegdecoder.h"
 #include "picturelimits.h"
 
 #include <QBuffer>
 #include <QImageReader>
+
+#include <optional>
 
 namespace {
 
@@ -52,12 +55,16 @@ DecodedPicture DecodePicture(const QByteArray &data, const QByteArray &format, i
     } else {
         QBuffer buffer;
         buffer.setData(data);
-        QImageReader reader(&buffer, format);
+        buffer.open(QIODevice::ReadOnly);
         // Where a format's header gives no size, Qt's reader still allocates no more than the
         // largest picture the program decodes.
-        reader.setAllocationLimit(MaxPictureSide * MaxPictureSide * 4 / (1024 * 1024));
-        if (const QSize size = reader.size();
-            size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
+        QImageReader::setAllocationLimit(MaxPictureSide * MaxPictureSide * 4 / (1024 * 1024));
+        const auto builtIn = BuiltInReader(&buffer, format);
+        std::optional<QImageReader> anyReader;
+        if (!builtIn)
+            anyReader.emplace(&buffer, format);
+        const QSize size = builtIn ? ReadSize(*builtIn) : anyReader->size();
+        if (size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
             decoded.why = QStringLiteral("%1 x %2 pixels, larger than any picture the program "
                                          "carries (at most %3 a side)")
                               .arg(size.width())
@@ -65,9 +72,17 @@ DecodedPicture DecodePicture(const QByteArray &data, const QByteArray &format, i
                               .arg(MaxPictureSide);
             return decoded;
         }
-        decoded.image = reader.read();
-        if (decoded.image.isNull())
-            decoded.why = reader.errorString();
+        if (builtIn) {
+            // As QImageReader reads it, and says so where it cannot.
+            if (!builtIn->read(&decoded.image)) {
+                decoded.image = {};
+                decoded.why = QStringLiteral("Unable to read image data");
+            }
+        } else {
+            decoded.image = anyReader->read();
+            if (decoded.image.isNull())
+                decoded.why = anyReader->errorString();
+        }
     }
     decoded.image.setDevicePixelRatio(ratio);
     return decoded;

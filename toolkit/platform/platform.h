@@ -49,6 +49,11 @@ WindowSystemFailure WhyNotStarted(const QString &windowSystem, const CommandLine
 // program has one look on every desktop, whatever its theme.
 bool HasOwnLook();
 
+// Whether the program's icon is on show from the start: in the main window's frame, the taskbar,
+// the window switcher. Where it is not (a web page, whose tab shows the page's own icon), the icon
+// is read only once a window that shows it is about to open.
+bool ShowsWindowIconAtStart();
+
 // Called once, before the first font is asked for.
 void PrepareFonts();
 // The system's own face for a window definition's face, where the system has it and draws it

@@ -296,6 +296,11 @@ bool HasOwnLook()
     return false;
 }
 
+bool ShowsWindowIconAtStart()
+{
+    return true;
+}
+
 // Qt finds fonts through fontconfig here. The window uses the carried faces alone, so fontconfig
 // gets an empty configuration before Qt first asks it anything: reading the system's
 // configuration and font caches took longer than building the whole window.

@@ -59,6 +59,13 @@ bool HasOwnLook()
     return false;
 }
 
+// The main window has no frame, and the browser's tab shows the page's icon: only a message box,
+// framed by Qt inside the page, shows the program's.
+bool ShowsWindowIconAtStart()
+{
+    return false;
+}
+
 void PrepareFonts() {}
 
 QString SystemFace(const QString &)

@@ -172,6 +172,11 @@ bool HasOwnLook()
     return true;
 }
 
+bool ShowsWindowIconAtStart()
+{
+    return true;
+}
+
 void PrepareFonts() {}
 
 // Windows draws a definition's face itself where it has it. "MS Sans Serif" is a bitmap face
