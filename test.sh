@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, builds the program and its tests, and runs every test, pass by pass:
 # on Linux in build/, on Linux again in build-asan/ built with AddressSanitizer and UBSan, then
 # each further pass below. Every pass goes to the end; the script fails if any pass failed, its

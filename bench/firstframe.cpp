@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts a program and prints how long it took from the start of its process to the first frame
 // of its window on screen, then its peak resident memory a while later.
 //

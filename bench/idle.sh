@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # CPU used by the running program over 10 s with the stopwatch stopped, then over 10 s with it
 # running, beside the bare window, in the X server this runs in.
 #   idle.sh BUILD_DIR OUT_FILE

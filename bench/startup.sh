@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Start-up and memory, side by side: each round starts every program once, first under the X
 # server this runs in (xcb), then on the offscreen platform (kbruch is a Qt 5 program and cannot
 # load the frame hook, so it is measured under xcb only). The rounds go through every order of the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows figures, run by scripts/windows.sh --bench once it has made the zip and the
 # installer: their sizes and the unpacked program's, and the start-up under Wine of the program
 # beside a bare Qt window built with the same Qt (bench/wine-startup.sh, in Xvfb with openbox).

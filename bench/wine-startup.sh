@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Start-up of the Windows program under Wine, beside a bare Qt window built with the same Qt: the
 # time from the start of `wine PROGRAM` to the first frame of its window in the X server, seen by
 # bench/firstframe (the first X Damage report on a window of that process), on Wine's windows

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross build for 64-bit Windows with Debian's MinGW-w64, POSIX thread model (std::thread and
 # std::mutex need it; the win32 model of these compilers has neither).
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes the Debian package kalimbara_<version>_<arch>.deb from a Release build in build-deb/.
 #
 #   scripts/package.sh          build the package

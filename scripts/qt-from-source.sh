@@ -1,4 +1,7 @@
 # shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by the cross builds (Windows, web): Qt's qtbase built from Debian's own source package
 # into a cache outside the checkout. Source it after setup.sh.
 #

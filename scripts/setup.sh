@@ -1,4 +1,7 @@
 # shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by run.sh, test.sh and every script: the Debian packages the builds and the tests need
 # and their installing (only those missing), the Linux build into build/ (KALIMBARA_BUILD), and
 # how long a test waits. Source it.
@@ -40,7 +43,7 @@ kalimbara_test_packages=(
     desktop-file-utils appstream
     qt6-gtk-platformtheme qt6-wayland weston
     orca at-spi2-core dbus-daemon
-    shellcheck clang-format
+    shellcheck clang-format reuse
 )
 # The Debian package (scripts/package.sh): dpkg-shlibdeps and the file command it runs; and what
 # its test adds.

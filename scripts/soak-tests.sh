@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the end-to-end tests of the real program many times over and counts, test by test, how
 # often each passed and failed: a test that fails one run in twenty shows here, where a single
 # run of ./test.sh would pass it.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The web version: Qt's qtbase built for WebAssembly with Debian's Emscripten (into the cache
 # shared with the other cross builds), then the program against it into build-web/site/, a folder
 # of static files any web server can serve.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The end-to-end tests of the Windows program under Wine, on Wine's windows platform in Xvfb with
 # openbox, driven with xdotool: the Linux end-to-end test programs (built in build/ if needed),
 # told to start "wine kalimbara.exe", the test of the window as Windows itself has it, and the

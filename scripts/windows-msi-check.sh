@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows installer as school IT staff use it, in a fresh Wine prefix: a silent per-machine
 # install, the installed files, the uninstall entry and the shortcut as Windows has them, the
 # program started from the shortcut's target and driven by the end-to-end tests, an upgrade to a

@@ -1,4 +1,7 @@
 # shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by the Windows scripts, sourced after setup.sh (which lists their Debian packages): Wine
 # prefixes as the tests use them.
 

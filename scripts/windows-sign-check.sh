@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Signs the program and the installer the way the build does when it is given a certificate
 # (scripts/windows-sign.sh), with a throw-away test CA made here and a time-stamping server of its
 # own on the loopback interface, then checks the signatures:

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Signs Windows files in place with an Authenticode signature (osslsigncode), when the build is
 # given a code-signing certificate; without one it signs nothing and says so.
 #

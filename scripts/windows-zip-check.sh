@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Unpacks the Windows zip into a clean Wine prefix, as onto a school computer, checks that every
 # program file in it is stripped of its symbols and debugging sections (nothing the user runs
 # needs them, and they once were most of the download), and starts the program from there with

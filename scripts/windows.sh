@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows version, made on Debian: Qt's qtbase and Kalimbara cross-built with MinGW-w64 into
 # build-windows/, and kalimbara-<version>-windows-x64.zip and .msi beside it.
 #

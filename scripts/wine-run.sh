@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a Windows test program under Wine, as ctest's emulator for the Windows build:
 #
 #   wine-run.sh --prefixes DIR PROGRAM [ARGUMENTS...]

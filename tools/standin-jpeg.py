@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes a flat grey baseline JPEG of the same pixel size as a given JPEG.
 
     standin-jpeg.py PICTURE.jpg OUT.jpg

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader reads of the main window beyond the names its definition gives: what the
 // pictures on show say, the answer indicator's mark, the stopwatch's time; and what it says after
 // each press in the answer group. Each is read from what the window shows when it is asked for,

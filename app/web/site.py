@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Gathers the web version into a folder of static files, stamped with its version.
 
     site.py OUT --web APP_WEB --icons ICONS --program JS WASM --client-size WxH [--plain]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The service worker of one version of the web version: it keeps every file of that version in a
 // cache named by it and serves them from there first, so that the program starts again with the
 // line down. site.py writes the version and the digest of each file in.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Run by `cmake --install`: copies every DLL that the program and its plugins link, directly or
 # through another DLL, from the folders in KALIMBARA_DLL_DIRS into KALIMBARA_DLL_DESTINATION.
 # Set before: KALIMBARA_PROGRAM, KALIMBARA_PLUGINS, KALIMBARA_DLL_DIRS, KALIMBARA_DLL_DESTINATION.

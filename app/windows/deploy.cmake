@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What kalimbara.exe needs to start on a Windows computer without Qt: the Qt plugins it loads, named
 # here because nothing in the program names them: the windows platform, its style, and the image
 # formats of the pictures and of the icon (the program decodes a JPEG itself, but Qt's reader

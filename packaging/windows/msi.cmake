@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Windows installer from a folder that `cmake --install` laid out, with msitools' wixl:
 #
 #   cmake -DFOLDER=<installed folder> -DVERSION=<x.y.z> -DOUTPUT=<file.msi> -P msi.cmake

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What Windows shows of the product, taken from where the project states it once: the name and the
 # one-line summary from the AppStream file, the copyright line and its holder from the copyright
 # file. The program's version resource and the installer both read them from here, in a build and

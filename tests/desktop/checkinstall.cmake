@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build in BUILD_DIR under the folder STAGE, as a package would under /usr, and checks
 # that the files a Linux desktop reads are where it looks for them and agree with each other.
 #   cmake -DBUILD_DIR=<build> -DSTAGE=<folder> -P checkinstall.cmake

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a command in a fresh X server with a small window manager, so that windows get frames,
 # become active and keep the size they ask for, as on a desktop. The command starts only once the
 # window manager has framed a window of this script's own.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The build's check of the carried pictures (tools/picturecheck): it passes whole pictures, and
 # fails on damaged ones among them, naming each. Run with -DCHECK=<checker> -DWHOLE=<picture>
 # -DDAMAGED_DIR=<folder of damaged pictures>.

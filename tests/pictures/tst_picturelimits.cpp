@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pictures whose few bytes claim far more pixels than any picture the program carries, or a frame
 // that is not where a frame can be: the program's decoders refuse them, and refuse a huge one
 // before they allocate what its header claims. A picture at the limit still decodes.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shipped pictures in assets/, read back with Qt's own image readers: their formats and
 // sizes, the segments of the stopwatch digits, where the task pictures carry ink and where
 // they stay white, and the twice-as-large twins; and decoded whole by the program's own readers.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a test in a desktop session of its own for a screen reader: a private D-Bus session bus,
 # on which the AT-SPI bus starts when Orca or the program first asks for it, and a home and XDG
 # folders of its own, where Orca keeps its settings. Run it inside run-under-xvfb.sh; the test

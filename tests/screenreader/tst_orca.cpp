@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "programdriver.h"
 #include "speechstandin.h"
 #include "taskset.h"

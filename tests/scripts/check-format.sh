@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Every C++ file of the project against the project's .clang-format: the code is kept as
 # clang-format lays it out, so that a change shows only what it changes.
 #

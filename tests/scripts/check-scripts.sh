@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Every shell script of the project through shellcheck (Debian's package), with the settings of
 # the project's .shellcheckrc: the files named *.sh, those whose first line runs them with bash or
 # sh, and those that say they are bash to be sourced; anywhere but in the build folders.

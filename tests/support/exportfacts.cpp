@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes what the tests know of the program without running it, as JSON, for the tests written in
 // other languages (tests/web/browser.py): the window's size and places of its definition, the
 // task set and what a screen reader is to be told. They read the same facts as the C++ tests,

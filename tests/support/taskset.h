@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The task set as a pupil meets it: for task n (1 to 10; a pass shows 1 to Pass) the

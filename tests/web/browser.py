@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The web version in Debian's Chromium, served from 127.0.0.1 by a plain static server.
 
     browser.py --test  SITE LINUX_BUILD

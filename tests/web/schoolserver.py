@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A school's web server as the browser tests meet it: Python's own static file server on 127.0.0.1
 (what `python3 -m http.server` runs), over http or https, serving a folder of real files with
 real dates. Python's server tells a file's date (Last-Modified) and answers "not modified" (304)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The web version taking its versions from a school's server that misbehaves (schoolserver.py):
 a file that stalls part of the way, a copy cut short that the server later calls "not modified" by
 its date, a copy half done (the files of two versions mixed), a version whole but another. Each

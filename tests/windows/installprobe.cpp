@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tells what Windows knows of an installed product, its shortcut and a signed file, as the shell,
 // Programs and Features and Windows Installer read them. One "key=value" line a fact, in UTF-8.
 //

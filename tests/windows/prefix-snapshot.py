@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """What a Wine prefix holds, to tell what an installer wrote and what its removal left behind.
 
     prefix-snapshot.py save <prefix> <snapshot.json>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // How the probes tell what Windows knows: one "key=value" line a fact, in UTF-8, which the tests

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes a copy of a TrueType face under another family name.
 
     renamed-face.py <face.ttf> <family> <copy.ttf>

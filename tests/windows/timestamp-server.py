@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A time-stamping server (RFC 3161 over HTTP) on the loopback interface, for the signing test.
 
     timestamp-server.py <openssl ts config> <port file>

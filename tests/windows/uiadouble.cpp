@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A stand-in for UIAutomationCore.dll that records the UI Automation events a program raises, for
 // a test under Wine, whose own UIAutomationCore has no notification events. It has the functions
 // Qt's UI Automation bridge looks up, and tells as if a client listened; what a program raised is

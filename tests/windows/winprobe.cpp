@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tells what Windows itself knows of a program's windows: every top-level window of the process
 // that owns the window with the given title, with its styles, owner, rectangles and icons, and
 // whether the shell would give it a taskbar button. One "key=value" line a fact, in UTF-8.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The picture decoders, a library of their own: the toolkit's pictures decode with them, and the
 # build checks every picture the program carries with them (tools/picturecheck), also for a
 # machine other than the one it builds for. Included by toolkit/CMakeLists.txt and by the checker

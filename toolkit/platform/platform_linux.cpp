@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The platform on Linux desktops: the window goes to X11 where it can, faces come from the program
 // alone, a native window's caption and what other X clients do to it are X11's, and a screen reader
 // hears the program through AT-SPI.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The platform in a web browser: the page holds the window, and a live region of the page speaks
 // for the program.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The platform on Windows: its own style and its faces, the thin frame of a tool window as Windows
 // draws it, a window of the application's own for the taskbar, and UI Automation for a screen
 // reader.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Decodes every picture file named on its command line with the program's own decoders, as the
 // program decodes it when it first draws it, and fails the build on any that does not decode
 // whole: a damaged or oversized picture is found here, not by a pupil in the middle of a pass.
