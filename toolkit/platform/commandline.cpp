@@ -26,16 +26,16 @@ using Option = CommandLine::Option;
 // Qt's passes, as Qt's application classes read the command line, with the options of the
 // features this Qt was built with. The window system's own options and other names come from the
 // platform.
-constexpr OptionSpec choosingOptions[] = {
+constexpr OptionRule choosingOptions[] = {
     {"-platformpluginpath", OptionValue::Next}, {"-platform", OptionValue::Next},
     {"-platformtheme", OptionValue::Next},      {"-qwindowgeometry", OptionValue::Next},
     {"-qwindowtitle", OptionValue::Next},       {"-qwindowicon", OptionValue::Next},
 };
-constexpr OptionSpec coreOptions[] = {
+constexpr OptionRule coreOptions[] = {
     {"-qmljsdebugger", OptionValue::Attached},
     {"-qmljsdebugger", OptionValue::NextIfAny},
 };
-constexpr OptionSpec guiOptions[] = {
+constexpr OptionRule guiOptions[] = {
     {"-plugin", OptionValue::Next},       {"-reverse", OptionValue::Flag},
 #if QT_CONFIG(sessionmanager)
     {"-session", OptionValue::NextIfAny},
@@ -43,7 +43,7 @@ constexpr OptionSpec guiOptions[] = {
     {"-testability", OptionValue::Flag},  {"-style", OptionValue::Attached},
     {"-style", OptionValue::NextIfAny},
 };
-constexpr OptionSpec widgetsOptions[] = {
+constexpr OptionRule widgetsOptions[] = {
     {"-qdevel", OptionValue::Flag},          {"-qdebug", OptionValue::Flag},
 #if QT_CONFIG(style_stylesheet)
     {"-stylesheet", OptionValue::NextIfAny}, {"-stylesheet", OptionValue::Attached},
@@ -51,9 +51,9 @@ constexpr OptionSpec widgetsOptions[] = {
     {"-widgetcount", OptionValue::Flag},
 };
 
-// How many of the arguments left, from at on, the option of spec takes there with its value: 0
+// How many of the arguments left, from at on, the option of rule takes there with its value: 0
 // where that argument is not that option.
-int taken(const OptionSpec &spec, const QList<Argument> &left, qsizetype at,
+int taken(const OptionRule &rule, const QList<Argument> &left, qsizetype at,
           std::optional<QByteArray> &value)
 {
     QByteArray text = left[at].text;
@@ -61,9 +61,9 @@ int taken(const OptionSpec &spec, const QList<Argument> &left, qsizetype at,
         return 0;
     if (text.startsWith("--"))
         text.remove(0, 1);
-    const bool named = text == spec.name;
+    const bool named = text == rule.name;
     const bool followed = at + 1 < left.size();
-    switch (spec.value) {
+    switch (rule.value) {
     case OptionValue::Flag:
         return named ? 1 : 0;
     case OptionValue::Next:
@@ -79,7 +79,7 @@ int taken(const OptionSpec &spec, const QList<Argument> &left, qsizetype at,
         value = left[at + 1].text;
         return 2;
     case OptionValue::Attached: {
-        const QByteArray prefix = QByteArray(spec.name) + '=';
+        const QByteArray prefix = QByteArray(rule.name) + '=';
         if (!text.startsWith(prefix))
             return 0;
         value = text.mid(prefix.size());
@@ -93,18 +93,18 @@ int taken(const OptionSpec &spec, const QList<Argument> &left, qsizetype at,
 // pass knows may change as it reads (-platform changes the window system's other names), so
 // they are asked for at every argument.
 void readPass(QList<Argument> &left, QList<Option> &read,
-              const std::function<QList<OptionSpec>()> &specs,
+              const std::function<QList<OptionRule>()> &rules,
               const std::function<void(const Option &)> &onRead = {})
 {
     QList<Argument> kept;
     for (qsizetype at = 0; at < left.size();) {
         int count = 0;
-        for (const OptionSpec &spec : specs()) {
+        for (const OptionRule &rule : rules()) {
             std::optional<QByteArray> value;
-            count = taken(spec, left, at, value);
+            count = taken(rule, left, at, value);
             if (count == 0)
                 continue;
-            Option option{spec.alias ? spec.alias : spec.name, value, {}};
+            Option option{rule.alias ? rule.alias : rule.name, value, {}};
             for (int i = 0; i < count; ++i)
                 option.arguments.append(left[at + i].index);
             read.append(option);
@@ -120,9 +120,9 @@ void readPass(QList<Argument> &left, QList<Option> &read,
     left = kept;
 }
 
-template <std::size_t N> QList<OptionSpec> listOf(const OptionSpec (&specs)[N])
+template <std::size_t N> QList<OptionRule> listOf(const OptionRule (&rules)[N])
 {
-    return QList<OptionSpec>(std::begin(specs), std::end(specs));
+    return QList<OptionRule>(std::begin(rules), std::end(rules));
 }
 
 } // namespace
@@ -145,7 +145,7 @@ CommandLine::CommandLine(int argc, const char *const *argv, const QByteArray &wi
             if (option.name == "-platform" && option.value)
                 windowSystems_ = *option.value;
         });
-    const QList<OptionSpec> own =
+    const QList<OptionRule> own =
         Platform::WindowSystemOptions(windowSystems_, WindowSystemPass::Start);
     readPass(left, options_, [&own] { return own; });
     readPass(left, options_, [] { return listOf(coreOptions); });

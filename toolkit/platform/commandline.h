@@ -22,7 +22,7 @@ enum class OptionValue {
 };
 
 // One of Qt's options, as written with one dash; alias names the option it is another name of.
-struct OptionSpec
+struct OptionRule
 {
     const char *name;
     OptionValue value;

@@ -34,7 +34,7 @@ QByteArray PreferredWindowSystems();
 // Qt's options that belong to the window systems Qt is to try, named as QT_QPA_PLATFORM names
 // them: at Choice the other names Qt gives there to its options for the first window, at Start
 // those the window system reads itself as it starts.
-QList<OptionSpec> WindowSystemOptions(const QByteArray &windowSystems, WindowSystemPass pass);
+QList<OptionRule> WindowSystemOptions(const QByteArray &windowSystems, WindowSystemPass pass);
 // Why a window system Qt has did not start, and how a user gives it what it lacks, in a few words
 // each, for the one line the program says where no window can open: missing is empty where this
 // platform knows nothing of that window system, how where it has no advice. commandLine is Qt's

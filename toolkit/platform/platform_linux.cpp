@@ -250,7 +250,7 @@ QByteArray PreferredWindowSystems()
 // Qt gives its options for the first window their X11 names where X11 is the first window
 // system to try; X11's plugin reads the display and the window's name and visual, and whether it
 // may grab the pointer, as it starts.
-QList<OptionSpec> WindowSystemOptions(const QByteArray &windowSystems, WindowSystemPass pass)
+QList<OptionRule> WindowSystemOptions(const QByteArray &windowSystems, WindowSystemPass pass)
 {
     if (pass == WindowSystemPass::Choice) {
         if (!windowSystems.startsWith("xcb"))

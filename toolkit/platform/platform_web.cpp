@@ -45,7 +45,7 @@ QByteArray PreferredWindowSystems()
 }
 
 // Qt's plugin here reads no options of its own, and gives Qt's none other names.
-QList<OptionSpec> WindowSystemOptions(const QByteArray &, WindowSystemPass)
+QList<OptionRule> WindowSystemOptions(const QByteArray &, WindowSystemPass)
 {
     return {};
 }
