@@ -12,11 +12,12 @@ namespace {
 class FirstPaintWatch : public QObject
 {
 public:
-    FirstPaintWatch(QWidget *window, std::function<void()> step)
+    FirstPaintWatch(QWidget *window, std::function<void()> step,
+                    std::chrono::milliseconds noPaintLimit)
         : QObject(window), step_(std::move(step))
     {
         window->installEventFilter(this);
-        QTimer::singleShot(1000, this, &FirstPaintWatch::run);
+        QTimer::singleShot(noPaintLimit, this, &FirstPaintWatch::run);
     }
 
 protected:
@@ -49,7 +50,8 @@ private:
 
 } // namespace
 
-void AfterFirstPaint(QWidget *window, std::function<void()> step)
+void AfterFirstPaint(QWidget *window, std::function<void()> step,
+                     std::chrono::milliseconds noPaintLimit)
 {
-    new FirstPaintWatch(window, std::move(step));
+    new FirstPaintWatch(window, std::move(step), noPaintLimit);
 }

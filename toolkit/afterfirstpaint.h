@@ -3,11 +3,13 @@
 
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 class QWidget;
 
 // Runs a step once a window just shown has painted its first frame: for what the frame does not
-// need and would wait for. Where the window system asks for no paint at all, the step runs after a
-// second. Nothing runs if the window goes first.
-void AfterFirstPaint(QWidget *window, std::function<void()> step);
+// need and would wait for. Where the window system asks for no paint at all, the step runs once
+// noPaintLimit has passed. Nothing runs if the window goes first.
+void AfterFirstPaint(QWidget *window, std::function<void()> step,
+                     std::chrono::milliseconds noPaintLimit = std::chrono::seconds(1));

@@ -58,22 +58,30 @@ void TestAfterFirstPaint::runsOnceAfterTheFirstFrame()
 // A window the window system never asks to paint (here one never shown) still gets its step.
 void TestAfterFirstPaint::runsWhereNoPaintComes()
 {
+    using namespace std::chrono_literals;
     CountingWindow window;
     bool ran = false;
-    AfterFirstPaint(&window, [&] { ran = true; });
+    AfterFirstPaint(
+        &window, [&] { ran = true; }, 0ms);
+    QVERIFY(!ran);
     QTRY_VERIFY_WITH_TIMEOUT(ran, Patience);
     QCOMPARE(window.paints, 0);
 }
 
+// With no time allowed for a paint, the step would be due at the next turn of the event loop: the
+// window gone by then, it must not come, neither for that nor for the paint asked for at show.
 void TestAfterFirstPaint::runsNotForAWindowGone()
 {
+    using namespace std::chrono_literals;
     bool ran = false;
     QPointer<CountingWindow> window = new CountingWindow;
-    AfterFirstPaint(window, [&] { ran = true; });
+    AfterFirstPaint(
+        window, [&] { ran = true; }, 0ms);
     window->show();
     delete window;
-    // Past the second after which a step runs where no paint came.
-    QTest::qWait(1500);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!ran);
 }
 
