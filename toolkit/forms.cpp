@@ -3,6 +3,7 @@
 
 #include "forms.h"
 
+#include "afterfirstpaint.h"
 #include "palette.h"
 #include "toolkit/fonts/fonts.h"
 #include "toolkit/pictures/picture.h"
@@ -397,9 +398,14 @@ int TApplication::Run()
         return 0;
     Platform::FitToScreen(mainForm_);
     mainForm_->show();
-    taskbarEntry_ = Platform::MakeTaskbarEntry(mainForm_, Title());
-    mainForm_->raise();
-    mainForm_->activateWindow();
+    // The taskbar's entry and bringing the window to the front each took the window system's
+    // messages that the first frame waited behind (under Wine 40 and 25 ms of it): they come once
+    // the window is on the screen.
+    AfterFirstPaint(mainForm_, [this] {
+        taskbarEntry_ = Platform::MakeTaskbarEntry(mainForm_, Title());
+        mainForm_->raise();
+        mainForm_->activateWindow();
+    });
     // A read error found and shown before the loop ran, which could not end a loop not running.
     if (readErrorShown_)
         return exitCode_;

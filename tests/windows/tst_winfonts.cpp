@@ -2,8 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "formfixture.h"
+#include "toolkit/fonts/fonts.h"
+#include "toolkit/platform/subpixelpositions.h"
 
 #include <QFontInfo>
+#include <QImage>
+
+#include <QtGui/private/qfont_p.h>
+#include <QtGui/private/qfontengine_p.h>
 
 #include <windows.h>
 
@@ -20,6 +26,8 @@ private slots:
     void cleanupTestCase() { Fixture::DestroyMainForm(); }
 
     void eachFontGetsTheSystemFaceOrTheCarriedOne();
+    void fontsKnowTheirGlyphPositionsBeforeTheyDraw_data();
+    void fontsKnowTheirGlyphPositionsBeforeTheyDraw();
 };
 
 static int CALLBACK noteFace(const LOGFONTW *, const TEXTMETRICW *, DWORD type, LPARAM found)
@@ -80,6 +88,59 @@ void TestWinFonts::eachFontGetsTheSystemFaceOrTheCarriedOne()
     QVERIFY(checked >= 24);
     for (auto it = users.cbegin(); it != users.cend(); ++it)
         qInfo("%s: %s", qPrintable(it.key()), qPrintable(it.value().join(QLatin1Char(' '))));
+}
+
+// How many images of a glyph Qt's glyph cache would keep for the positions within a pixel, counted
+// as the cache counts them as a font first draws: the glyph drawn at twelve positions, the distinct
+// images. Several glyphs, the most of any: the cache counts with the first glyph a text draws.
+static int positionsAsQtCountsThem(const QFont &font)
+{
+    QFontEngine *engine = QFontPrivate::get(font)->engineForScript(QChar::Script_Common);
+    if (engine && engine->type() == QFontEngine::Multi)
+        engine = static_cast<QFontEngineMulti *>(engine)->engine(0);
+    if (!engine || !engine->supportsHorizontalSubPixelPositions())
+        return 1;
+    int most = 0;
+    for (const char32_t character : {U'7', U'a', U'\u0416'}) {
+        const glyph_t glyph = engine->glyphIndex(character);
+        if (glyph == 0)
+            continue;
+        QList<QImage> images;
+        for (int i = 0; i < 12; ++i) {
+            const QImage image =
+                engine->alphaMapForGlyph(glyph, QFixedPoint(QFixed::fromReal(i / 12.0), 0));
+            if (!images.contains(image))
+                images << image;
+        }
+        most = qMax(most, int(images.size()));
+    }
+    return most;
+}
+
+// Sizes the window has none of, so that no font has drawn yet: what its engine knows before the
+// first draw is what the program settled.
+void TestWinFonts::fontsKnowTheirGlyphPositionsBeforeTheyDraw_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("height");
+    QTest::newRow("MS Sans Serif, 13 px") << QStringLiteral("MS Sans Serif") << -13;
+    QTest::newRow("Times New Roman, 21 px") << QStringLiteral("Times New Roman") << -21;
+    QTest::newRow("Arial Unicode MS, 27 px") << QStringLiteral("Arial Unicode MS") << -27;
+    QTest::newRow("Arial Unicode MS, cell of 43 px") << QStringLiteral("Arial Unicode MS") << 43;
+}
+
+// Where the rasteriser puts glyphs on whole pixels only (Wine's), the program tells Qt so before
+// the font draws, sparing Qt's count at twelve positions; where it places them finer (Windows'
+// DirectWrite), it leaves the count to Qt, so that the glyphs are placed as Qt would place them.
+void TestWinFonts::fontsKnowTheirGlyphPositionsBeforeTheyDraw()
+{
+    QFETCH(QString, face);
+    QFETCH(int, height);
+    const QFont font = Fonts::Make(face, height, QFont());
+    const int settled = SubPixelPositions::Count(font);
+    const int counted = positionsAsQtCountsThem(font);
+    qInfo("%s: settled %d, Qt counts %d", QTest::currentDataTag(), settled, counted);
+    QCOMPARE(settled, counted == 1 ? 1 : 0);
 }
 
 int main(int argc, char **argv)

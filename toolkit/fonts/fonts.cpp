@@ -96,6 +96,7 @@ QFont Make(const QString &face, int height, const QFont &base, qreal scale, int 
     // per cent: the font takes its exact size, which Qt has only in points.
     if (scale != 1 && font.pixelSize() > 0)
         font.setPointSizeF(font.pixelSize() * scale * 72.0 / dpi);
+    Platform::SettleFont(font);
     return font;
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QFont;
 class QScreen;
 class QWidget;
 
@@ -62,6 +63,8 @@ void PrepareFonts();
 // The system's own face for a window definition's face, where the system has it and draws it
 // itself; empty where a carried face stands in.
 QString SystemFace(const QString &face);
+// Called for each font a control is given, before it first draws with it.
+void SettleFont(const QFont &font);
 
 // The flags of a top-level window as this platform needs them: flags are the portable ones, for a
 // window whose frame is fixed (a caption with the close box only), and of the thin kind of a tool

@@ -328,6 +328,8 @@ QString SystemFace(const QString &)
     return {};
 }
 
+void SettleFont(const QFont &) {}
+
 Qt::WindowFlags WindowFlags(Qt::WindowFlags flags, bool, bool)
 {
     return flags;

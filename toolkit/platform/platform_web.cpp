@@ -76,6 +76,8 @@ QString SystemFace(const QString &)
     return {};
 }
 
+void SettleFont(const QFont &) {}
+
 // In a web page the browser's tab carries the caption, and the page gives the window an area of
 // its own size: a frame drawn inside it would not fit.
 Qt::WindowFlags WindowFlags(Qt::WindowFlags flags, bool, bool)

@@ -7,6 +7,8 @@
 
 #include "platform.h"
 
+#include "subpixelpositions.h"
+
 #include <QAccessible>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -197,6 +199,11 @@ QString SystemFace(const QString &face)
         QFontDatabase::families().contains(outline, Qt::CaseInsensitive) ? outline : QString();
     known.insert(face, system);
     return system;
+}
+
+void SettleFont(const QFont &font)
+{
+    SubPixelPositions::Settle(font);
 }
 
 Qt::WindowFlags WindowFlags(Qt::WindowFlags flags, bool fixedFrame, bool toolWindow)
