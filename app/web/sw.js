@@ -22,6 +22,12 @@ function typeOf(name) {
   return TYPES[name.slice(name.lastIndexOf(".") + 1)] || "application/octet-stream";
 }
 
+// Every file this worker keeps carries its version in this header: it was checked against that
+// version's digest as it came in, and a cache holds a version whole or not at all, so a page of
+// that version may run it without a check of its own. Nothing else sends it: it is taken off
+// what the server sends.
+const CHECKED = "Kalimbara-Checked";
+
 // A download that brings nothing more for this long (in milliseconds: a stalled server) is given
 // up, and with it the install; the next load tries again, rather than after the minutes the
 // browser gives an install before it ends the worker.
@@ -44,7 +50,7 @@ async function fetchChecked(name) {
   for (const mode of ["no-cache", "reload"]) {
     const body = await download(address, mode);
     if (hex(await crypto.subtle.digest("SHA-256", body)) === FILES[name])
-      return new Response(body, { headers: { "Content-Type": typeOf(name) } });
+      return new Response(body, { headers: { "Content-Type": typeOf(name), [CHECKED]: VERSION } });
   }
   throw new Error(`${name} is not the file of version ${VERSION}`);
 }
@@ -99,7 +105,15 @@ async function activate() {
 // checked as they come, so an old page never runs a newer program).
 async function respond(request, name, version) {
   const found = await caches.match(name, { cacheName: PREFIX + (version || VERSION) });
-  return found || fetch(request);
+  if (found)
+    return found;
+  const response = await fetch(request);
+  if (!response.headers.has(CHECKED))
+    return response;
+  const headers = new Headers(response.headers);
+  headers.delete(CHECKED);
+  return new Response(response.body, { status: response.status,
+                                       statusText: response.statusText, headers });
 }
 
 self.addEventListener("install", event => event.waitUntil(install()));

@@ -99,10 +99,12 @@ class Stall:
 
 class SchoolServer:
     """Serves a Folder at the site's root, over http or (given a Certificate) https, on a port of
-    its own; log is the (path, status) of every answer."""
+    its own; log is the (path, status) of every answer. mark, where set, is sent with every answer
+    as the page's service worker marks the files it has checked (Kalimbara-Checked)."""
 
     def __init__(self, folder, certificate=None):
         self.folder, self.log, self.stalls = folder, [], {}
+        self.mark = None
         self.connections = set()
         self.lock = threading.Lock()
         self.scheme = "https" if certificate else "http"
@@ -161,6 +163,11 @@ class SchoolServer:
 
             def log_message(self, *args):
                 pass
+
+            def end_headers(self):
+                if server.mark:
+                    self.send_header("Kalimbara-Checked", server.mark)
+                super().end_headers()
 
             def log_request(self, code="-", size="-"):
                 server.log.append((self.path.split("?")[0], int(code)))

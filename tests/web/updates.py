@@ -214,6 +214,28 @@ def half_copied(case):
     case.running(None, second, "the second version whole")
 
 
+def marked_by_the_server(case):
+    """A server that sends, itself, the mark the service worker puts on the files it has checked
+    (a proxy that copied the worker's answers, a server configured by mistake): the page takes
+    the mark from its own worker alone. A copy half done, the first version's page with the
+    second's WebAssembly, every answer marked as checked for the first version, on a first visit
+    (no worker yet): nothing of two versions runs; the page, left open, starts the first version
+    once the server has it whole again, and the next load runs it from the worker's cache."""
+    kit, first = case.kit, case.versions.first
+    case.server.mark = kit.site_version(first)
+    case.folder.copy(first, FIRST_BUILT)
+    case.folder.copy(case.versions.second, SECOND_BUILT, ["kalimbara.wasm"])
+    case.page.open(case.url)
+    case.first_try_done()
+    case.folder.copy(first, FIRST_BUILT, ["kalimbara.wasm"])
+    case.forgive("kalimbara.wasm")
+    case.running(kit.WebProgram.AS_IT_GOES, first,
+                 "every answer marked by the server, the first version whole again, the page left "
+                 "open")
+    kit.wait_until_kept(case.page, first)
+    case.running(None, first, "every answer marked by the server, the next load")
+
+
 # The WebAssembly of the next document is compiled only once the test lets it (a slow machine's
 # compile, at the test's command): window.__compileHeld says a compile waits.
 HOLD_COMPILE = """
@@ -300,6 +322,8 @@ def cases(kit, page, browser, work, certificate):
     for worker, how in modes:
         found.append((f"a copy half done: the files of two versions, {how}",
                       run(half_copied, worker)))
+    found.append(("a server that marks every answer as the worker marks what it has checked, "
+                  "a copy half done: nothing of two versions runs", run(marked_by_the_server, True)))
     found.append(("two windows of the site while a new version is put up: both take it",
                   run(two_tabs, True, browser)))
     return found
