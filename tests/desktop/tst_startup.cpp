@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "ending.h"
 #include "patience.h"
 #include "threadstates.h"
 
@@ -161,12 +162,7 @@ void TestStartup::xServerGoesAway()
     QVERIFY2(shown, "the window never showed");
     server.terminate();
     QVERIFY(server.waitForFinished(Patience));
-    const bool ended = program.waitForFinished(Patience);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished(Patience);
-    }
-    QVERIFY2(ended, "the program still runs with its X server gone");
+    QVERIFY2(EndsByItself(program), "the program still runs with its X server gone");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
 }

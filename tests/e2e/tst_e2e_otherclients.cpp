@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026-2027 Kalimbara maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "ending.h"
 #include "programdriver.h"
 #include "windowplaces.h"
 
@@ -157,12 +158,7 @@ void TestE2EOtherClients::errorBox()
     int code = -1;
     ProgramDriver::xdotool({action, box}, &code);
     QCOMPARE(code, 0);
-    const bool ended = damaged.waitForFinished(Patience);
-    if (!ended) {
-        damaged.kill();
-        damaged.waitForFinished(Patience);
-    }
-    QVERIFY2(ended, "the program still runs, its error box gone");
+    QVERIFY2(EndsByItself(damaged), "the program still runs, its error box gone");
     QCOMPARE(damaged.exitStatus(), QProcess::NormalExit);
     QCOMPARE(damaged.exitCode(), 1);
 }
