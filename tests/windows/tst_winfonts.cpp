@@ -8,7 +8,6 @@
 #include <QFontInfo>
 #include <QImage>
 
-#include <QtGui/private/qfont_p.h>
 #include <QtGui/private/qfontengine_p.h>
 
 #include <windows.h>
@@ -95,9 +94,7 @@ void TestWinFonts::eachFontGetsTheSystemFaceOrTheCarriedOne()
 // images. Several glyphs, the most of any: the cache counts with the first glyph a text draws.
 static int positionsAsQtCountsThem(const QFont &font)
 {
-    QFontEngine *engine = QFontPrivate::get(font)->engineForScript(QChar::Script_Common);
-    if (engine && engine->type() == QFontEngine::Multi)
-        engine = static_cast<QFontEngineMulti *>(engine)->engine(0);
+    QFontEngine *engine = SubPixelPositions::EngineOf(font);
     if (!engine || !engine->supportsHorizontalSubPixelPositions())
         return 1;
     int most = 0;

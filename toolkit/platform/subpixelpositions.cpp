@@ -11,17 +11,13 @@
 
 namespace SubPixelPositions {
 
-namespace {
-
-QFontEngine *engineOf(const QFont &font)
+QFontEngine *EngineOf(const QFont &font)
 {
     QFontEngine *engine = QFontPrivate::get(font)->engineForScript(QChar::Script_Common);
     if (engine && engine->type() == QFontEngine::Multi)
         engine = static_cast<QFontEngineMulti *>(engine)->engine(0);
     return engine;
 }
-
-} // namespace
 
 // A font engine that can place glyphs between pixels and does not say how finely (DirectWrite's on
 // Windows) is measured by Qt's glyph cache as the font first draws: one glyph drawn at twelve
@@ -32,7 +28,7 @@ QFontEngine *engineOf(const QFont &font)
 // Where they differ, Qt counts as before, so the glyphs are placed as they would have been.
 void Settle(const QFont &font)
 {
-    QFontEngine *engine = engineOf(font);
+    QFontEngine *engine = EngineOf(font);
     if (!engine || engine->m_subPixelPositionCount != 0 ||
         !engine->supportsHorizontalSubPixelPositions())
         return;
@@ -52,7 +48,7 @@ void Settle(const QFont &font)
 
 int Count(const QFont &font)
 {
-    const QFontEngine *engine = engineOf(font);
+    const QFontEngine *engine = EngineOf(font);
     return engine ? engine->m_subPixelPositionCount : 0;
 }
 

@@ -5,7 +5,11 @@
 
 #include <QFont>
 
+class QFontEngine;
+
 namespace SubPixelPositions {
+// The font's own engine, without the fallback faces Qt chains behind it.
+QFontEngine *EngineOf(const QFont &font);
 // Tells Qt, before a font first draws, that its rasteriser places glyphs on whole pixels only,
 // where it does: Qt would otherwise find out by drawing one glyph at twelve positions within a
 // pixel.
